@@ -1,0 +1,103 @@
+// The condiment wrappers: each is a beverage that wraps another one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "beverage.h"
+
+// Wraps a beverage it does not own and passes both answers through unchanged.
+// The wrapped beverage must be alive whenever the wrapper is asked anything;
+// destroying the wrapper never touches it.
+class BeverageDecorator : public IBeverage {
+ public:
+  explicit BeverageDecorator(IBeverage* wrapped) : beverage(wrapped) {}
+  BeverageDecorator(const BeverageDecorator&) = delete;
+  BeverageDecorator& operator=(const BeverageDecorator&) = delete;
+
+  [[nodiscard]] std::string getDescription() const override {
+    return beverage->getDescription();
+  }
+  [[nodiscard]] std::int32_t getCost() const override {
+    return beverage->getCost();
+  }
+
+ protected:
+  IBeverage* beverage;
+};
+
+// Adds milk: ", with milk" and 2 dollars.
+class MilkDecorator final : public BeverageDecorator {
+ public:
+  explicit MilkDecorator(IBeverage* wrapped) : BeverageDecorator(wrapped) {}
+
+  // Appends to the wrapped text in place, so a chain of any depth builds its
+  // description in linear time.
+  [[nodiscard]] std::string getDescription() const override {
+    std::string text = beverage->getDescription();
+    text += ", with milk";
+    return text;
+  }
+  [[nodiscard]] std::int32_t getCost() const override {
+    return beverage->getCost() + 2;
+  }
+};
+
+// Adds chocolate syrup: ", with chocolate syrup" and 1 dollar.
+class ChocolateSyrupDecorator final : public BeverageDecorator {
+ public:
+  explicit ChocolateSyrupDecorator(IBeverage* wrapped)
+      : BeverageDecorator(wrapped) {}
+
+  [[nodiscard]] std::string getDescription() const override {
+    std::string text = beverage->getDescription();
+    text += ", with chocolate syrup";
+    return text;
+  }
+  [[nodiscard]] std::int32_t getCost() const override {
+    return beverage->getCost() + 1;
+  }
+};
+
+// Adds whipped cream: ", with whipped cream" and 1 dollar.
+class WhippedCreamDecorator final : public BeverageDecorator {
+ public:
+  explicit WhippedCreamDecorator(IBeverage* wrapped)
+      : BeverageDecorator(wrapped) {}
+
+  [[nodiscard]] std::string getDescription() const override {
+    std::string text = beverage->getDescription();
+    text += ", with whipped cream";
+    return text;
+  }
+  [[nodiscard]] std::int32_t getCost() const override {
+    return beverage->getCost() + 1;
+  }
+};
+
+// Adds cinnamon powder (", with cinnamon powder" and 1 dollar) until
+// removeCinnamon is called; from then on it passes both answers through.
+class CinnamonDecorator final : public BeverageDecorator {
+ public:
+  explicit CinnamonDecorator(IBeverage* wrapped) : BeverageDecorator(wrapped) {}
+
+  // Turns the condiment off for good; calling it again changes nothing.
+  void removeCinnamon() { cinnamonRemoved = true; }
+
+  [[nodiscard]] std::string getDescription() const override {
+    const bool removed = cinnamonRemoved;
+    std::string text = beverage->getDescription();
+    if (!removed) {
+      text += ", with cinnamon powder";
+    }
+    return text;
+  }
+  [[nodiscard]] std::int32_t getCost() const override {
+    const bool removed = cinnamonRemoved;
+    const std::int32_t cost = beverage->getCost();
+    return removed ? cost : cost + 1;
+  }
+
+ private:
+  bool cinnamonRemoved = false;
+};

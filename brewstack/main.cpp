@@ -1,0 +1,71 @@
+// The brewstack program: greets, reports seven drinks built from wrappers.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <new>
+
+#include "beverage.h"
+#include "condiments.h"
+#include "order.h"
+
+namespace {
+
+// Greets, builds and reports the seven orders one after another, then
+// destroys them in creation order.
+void serveOrders() {
+  std::cout << "Welcome to Brimwell Coffee!\n" << std::flush;
+
+  auto order1 = std::make_unique<Decaf>();
+  printOrder(order1.get());
+  auto order2 = std::make_unique<WhippedCreamDecorator>(order1.get());
+  printOrder(order2.get());
+  auto order3 = std::make_unique<Espresso>();
+  printOrder(order3.get());
+  auto order4 = std::make_unique<MilkDecorator>(order3.get());
+  printOrder(order4.get());
+  auto order5 = std::make_unique<ChocolateSyrupDecorator>(order4.get());
+  printOrder(order5.get());
+  auto order6 = std::make_unique<WhippedCreamDecorator>(order5.get());
+  printOrder(order6.get());
+  auto order7 = std::make_unique<CinnamonDecorator>(order6.get());
+  order7->removeCinnamon();
+  printOrder(order7.get());
+
+  // Each inner beverage goes before the wrapper around it; that is sound
+  // because destroying a wrapper never touches the beverage it wraps.
+  order1.reset();
+  order2.reset();
+  order3.reset();
+  order4.reset();
+  order5.reset();
+  order6.reset();
+  order7.reset();
+}
+
+// Flushes standard output and returns the exit status: 1, with a message on
+// standard error, if any write to standard output failed. The stream keeps no
+// trustworthy reason for a failure that may lie far back, so none is given.
+int finishOutput() {
+  std::cout.flush();
+  const bool flushFailed = std::fflush(stdout) != 0;
+  if (std::cout.good() && !flushFailed && std::ferror(stdout) == 0) {
+    return 0;
+  }
+  std::fputs("brewstack: write error\n", stderr);
+  return 1;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    serveOrders();
+  } catch (const std::bad_alloc&) {
+    // Everything created has been freed on the way here; deliver what was
+    // written before saying why the run stopped.
+    std::cout.flush();
+    std::fputs("brewstack: memory exhausted\n", stderr);
+    return 1;
+  }
+  return finishOutput();
+}

@@ -1,0 +1,180 @@
+// Tests of the condiment wrappers: what they add and how they ask the
+// beverage they wrap.
+#include "condiments.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "beverage.h"
+#include "spy_beverage.h"
+
+namespace {
+
+using brewtest::SpyBeverage;
+using UseWrapper = std::function<void(IBeverage&)>;
+
+// Builds one wrapper of class W around inner on the stack and hands it out.
+template <class W>
+void withWrapper(IBeverage* inner, const UseWrapper& use) {
+  W wrapper(inner);
+  use(wrapper);
+}
+
+struct WrapperCase {
+  const char* name;
+  void (*wrap)(IBeverage*, const UseWrapper&);
+  const char* text;
+  std::int32_t amount;
+};
+
+class WrapperTest : public ::testing::TestWithParam<WrapperCase> {};
+
+TEST_P(WrapperTest, AppendsItsTextAndAddsItsAmountToTheWrappedAnswer) {
+  const WrapperCase& wrapperCase = GetParam();
+  SpyBeverage inner("Base drink", 40);
+  wrapperCase.wrap(&inner, [&](IBeverage& wrapper) {
+    EXPECT_EQ(wrapper.getDescription(),
+              std::string("Base drink") + wrapperCase.text);
+    EXPECT_EQ(inner.takeLog(), "D") << "one description request, no cost";
+    EXPECT_EQ(wrapper.getCost(), 40 + wrapperCase.amount);
+    EXPECT_EQ(inner.takeLog(), "C") << "one cost request, no description";
+  });
+}
+
+TEST_P(WrapperTest, AsksAgainOnEveryRequestAndKeepsNothing) {
+  const WrapperCase& wrapperCase = GetParam();
+  SpyBeverage inner("First", 10);
+  wrapperCase.wrap(&inner, [&](IBeverage& wrapper) {
+    EXPECT_EQ(wrapper.getDescription(),
+              std::string("First") + wrapperCase.text);
+    EXPECT_EQ(wrapper.getCost(), 10 + wrapperCase.amount);
+    inner.answer("Second", 20);
+    EXPECT_EQ(wrapper.getDescription(),
+              std::string("Second") + wrapperCase.text);
+    EXPECT_EQ(wrapper.getDescription(),
+              std::string("Second") + wrapperCase.text);
+    EXPECT_EQ(wrapper.getCost(), 20 + wrapperCase.amount);
+    EXPECT_EQ(inner.takeLog(), "DCDDC");
+  });
+}
+
+TEST_P(WrapperTest, CanBeDestroyedAfterTheBeverageItWraps) {
+  // Under the sanitizers and valgrind, any touch of the freed beverage fails.
+  auto inner = std::make_unique<SpyBeverage>("Gone soon", 1);
+  GetParam().wrap(inner.get(), [&](IBeverage& wrapper) {
+    EXPECT_EQ(wrapper.getCost(), 1 + GetParam().amount);
+    inner.reset();
+  });
+  EXPECT_EQ(inner, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wrappers, WrapperTest,
+    ::testing::Values(
+        WrapperCase{"PassThrough", withWrapper<BeverageDecorator>, "", 0},
+        WrapperCase{"Milk", withWrapper<MilkDecorator>, ", with milk", 2},
+        WrapperCase{"ChocolateSyrup", withWrapper<ChocolateSyrupDecorator>,
+                    ", with chocolate syrup", 1},
+        WrapperCase{"WhippedCream", withWrapper<WhippedCreamDecorator>,
+                    ", with whipped cream", 1},
+        WrapperCase{"Cinnamon", withWrapper<CinnamonDecorator>,
+                    ", with cinnamon powder", 1}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Chain, BuildsTheTextInnermostFirstAndAddsTheAmounts) {
+  Espresso espresso;
+  MilkDecorator milk(&espresso);
+  ChocolateSyrupDecorator syrup(&milk);
+  WhippedCreamDecorator cream(&syrup);
+  EXPECT_EQ(cream.getDescription(),
+            "Shot of espresso, with milk, with chocolate syrup, with whipped "
+            "cream");
+  EXPECT_EQ(cream.getCost(), 7);
+  // Wrapping changed nothing below: each level still answers for itself.
+  EXPECT_EQ(milk.getDescription(), "Shot of espresso, with milk");
+  EXPECT_EQ(milk.getCost(), 5);
+  EXPECT_EQ(espresso.getDescription(), "Shot of espresso");
+  EXPECT_EQ(espresso.getCost(), 3);
+}
+
+TEST(Chain, KeepsTheSameCondimentTwice) {
+  Decaf decaf;
+  MilkDecorator once(&decaf);
+  MilkDecorator twice(&once);
+  EXPECT_EQ(twice.getDescription(),
+            "Cup of decaf coffee, with milk, with milk");
+  EXPECT_EQ(twice.getCost(), 6);
+}
+
+// Lets a test read the description field that every wrapper inherits.
+class StoredDescriptionProbe final : public BeverageDecorator {
+ public:
+  using BeverageDecorator::BeverageDecorator;
+  [[nodiscard]] std::string stored() const { return description; }
+};
+
+TEST(Chain, WrapperLeavesItsOwnStoredDescriptionEmpty) {
+  Espresso espresso;
+  StoredDescriptionProbe probe(&espresso);
+  EXPECT_EQ(probe.stored(), "");
+  EXPECT_EQ(probe.getDescription(), "Shot of espresso");
+  EXPECT_EQ(probe.getCost(), 3);
+  EXPECT_EQ(probe.stored(), "");
+}
+
+// When removeCinnamon is called relative to the two requests, and what the
+// cinnamon wrapper around a 7-dollar drink then answers.
+struct CinnamonCase {
+  const char* name;
+  int removalsBeforeDescription;
+  int removalsBeforeCost;
+  bool textHasCinnamon;
+  std::int32_t cost;
+};
+
+class CinnamonSwitchTest : public ::testing::TestWithParam<CinnamonCase> {};
+
+TEST_P(CinnamonSwitchTest, IsReadAfreshOnEachRequest) {
+  const CinnamonCase& cinnamonCase = GetParam();
+  const std::string drink = "Seven-dollar drink";
+  SpyBeverage inner(drink, 7);
+  CinnamonDecorator cinnamon(&inner);
+  for (int i = 0; i < cinnamonCase.removalsBeforeDescription; ++i) {
+    cinnamon.removeCinnamon();
+  }
+  const std::string text = cinnamon.getDescription();
+  for (int i = 0; i < cinnamonCase.removalsBeforeCost; ++i) {
+    cinnamon.removeCinnamon();
+  }
+  EXPECT_EQ(text, cinnamonCase.textHasCinnamon
+                      ? drink + ", with cinnamon powder"
+                      : drink);
+  EXPECT_EQ(cinnamon.getCost(), cinnamonCase.cost);
+  EXPECT_EQ(inner.takeLog(), "DC") << "the wrapped drink is asked either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, CinnamonSwitchTest,
+    ::testing::Values(CinnamonCase{"NeverRemoved", 0, 0, true, 8},
+                      CinnamonCase{"RemovedBeforeAnything", 1, 0, false, 7},
+                      CinnamonCase{"RemovedBetweenTheRequests", 0, 1, true, 7},
+                      CinnamonCase{"RemovedTwice", 2, 0, false, 7},
+                      CinnamonCase{"RemovedOnceEachSide", 1, 1, false, 7}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(CinnamonSwitch, StaysOffOnLaterRequests) {
+  Espresso espresso;
+  CinnamonDecorator cinnamon(&espresso);
+  EXPECT_EQ(cinnamon.getCost(), 4);
+  cinnamon.removeCinnamon();
+  for (int request = 0; request < 3; ++request) {
+    EXPECT_EQ(cinnamon.getDescription(), "Shot of espresso");
+    EXPECT_EQ(cinnamon.getCost(), 3);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// Tests of the flagged espresso.
+#include "flagged_espresso.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+struct FlagRow {
+  const char* name;
+  bool milk;
+  bool chocolateSyrup;
+  const char* description;
+  std::int32_t cost;
+};
+
+class FlaggedEspressoTest : public ::testing::TestWithParam<FlagRow> {};
+
+TEST_P(FlaggedEspressoTest, DerivesDescriptionAndCostFromTheFlags) {
+  const FlagRow& row = GetParam();
+  const FlaggedEspresso espresso(row.milk, row.chocolateSyrup);
+  EXPECT_EQ(espresso.getDescription(), row.description);
+  EXPECT_EQ(espresso.getCost(), row.cost);
+  // Asking again gives the same answers: nothing is added twice.
+  EXPECT_EQ(espresso.getDescription(), row.description);
+  EXPECT_EQ(espresso.getCost(), row.cost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FlaggedEspressoTest,
+    ::testing::Values(
+        FlagRow{"Plain", false, false, "a shot of espresso", 3},
+        FlagRow{"Milk", true, false, "a shot of espresso, with milk", 5},
+        FlagRow{"ChocolateSyrup", false, true,
+                "a shot of espresso, with chocolate syrup", 4},
+        FlagRow{"Both", true, true,
+                "a shot of espresso, with milk, with chocolate syrup", 6}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(FlaggedEspressoTexts, AreIndependentOfEachOtherAndOfTheObject) {
+  const FlaggedEspresso espresso(true, true);
+  std::string first = espresso.getDescription();
+  const std::string second = espresso.getDescription();
+  first += ", with sugar";
+  EXPECT_EQ(second, "a shot of espresso, with milk, with chocolate syrup");
+  EXPECT_EQ(espresso.getDescription(), second);
+  EXPECT_EQ(espresso.getCost(), 6);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Test-only replacement of every global allocation and deallocation function.
+//
+// It counts each call of operator new (all forms) and can make allocations
+// fail on request, read once from the environment:
+//   BREWTEST_FAIL_AT=k         allocation number k (from 1) fails
+//   BREWTEST_FAIL_ALL=1        ... and so does every one after it
+//   BREWTEST_ALLOC_REPORT=path the number of allocations is written there at
+//   exit
+// A failing throwing form throws std::bad_alloc; a nothrow form returns null.
+#include "alloc_hook.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::size_t calls = 0;
+std::size_t live = 0;
+std::size_t failAt = 0;  // 0: nothing fails
+bool failAll = false;
+bool configured = false;
+
+std::size_t readCount(const char* name) {
+  const char* text = std::getenv(name);
+  return text == nullptr ? 0 : std::strtoull(text, nullptr, 10);
+}
+
+// Counts one allocation and says whether it is to fail.
+bool nextFails() {
+  if (!configured) {
+    configured = true;
+    failAt = readCount("BREWTEST_FAIL_AT");
+    failAll = readCount("BREWTEST_FAIL_ALL") != 0;
+  }
+  ++calls;
+  return failAt != 0 && (calls == failAt || (failAll && calls > failAt));
+}
+
+void* obtain(std::size_t size) noexcept {
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block != nullptr) {
+    ++live;
+  }
+  return block;
+}
+
+void* obtainAligned(std::size_t size, std::align_val_t alignment) noexcept {
+  const auto align = static_cast<std::size_t>(alignment);
+  const std::size_t rounded = (size + align - 1) / align * align;
+  void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded);
+  if (block != nullptr) {
+    ++live;
+  }
+  return block;
+}
+
+void release(void* block) noexcept {
+  if (block != nullptr) {
+    --live;
+    std::free(block);
+  }
+}
+
+void* allocate(std::size_t size) {
+  void* block = nextFails() ? nullptr : obtain(size);
+  if (block == nullptr) {
+    throw std::bad_alloc();
+  }
+  return block;
+}
+
+void* allocate(std::size_t size, std::align_val_t alignment) {
+  void* block = nextFails() ? nullptr : obtainAligned(size, alignment);
+  if (block == nullptr) {
+    throw std::bad_alloc();
+  }
+  return block;
+}
+
+void* allocateOrNull(std::size_t size) noexcept {
+  return nextFails() ? nullptr : obtain(size);
+}
+
+void* allocateOrNull(std::size_t size, std::align_val_t alignment) noexcept {
+  return nextFails() ? nullptr : obtainAligned(size, alignment);
+}
+
+// Writes the allocation count where BREWTEST_ALLOC_REPORT names, at exit.
+struct Reporter {
+  Reporter() = default;
+  Reporter(const Reporter&) = delete;
+  Reporter& operator=(const Reporter&) = delete;
+  ~Reporter() {
+    const char* path = std::getenv("BREWTEST_ALLOC_REPORT");
+    if (path == nullptr) {
+      return;
+    }
+    if (std::FILE* file = std::fopen(path, "w")) {
+      std::fprintf(file, "%zu\n", calls);
+      std::fclose(file);
+    }
+  }
+};
+const Reporter reporter;
+
+}  // namespace
+
+namespace brewtest {
+std::size_t allocationCalls() { return calls; }
+std::size_t liveAllocations() { return live; }
+}  // namespace brewtest
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return allocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return allocateOrNull(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return allocate(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return allocate(size, alignment);
+}
+void* operator new(std::size_t size, std::align_val_t alignment,
+                   const std::nothrow_t&) noexcept {
+  return allocateOrNull(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment,
+                     const std::nothrow_t&) noexcept {
+  return allocateOrNull(size, alignment);
+}
+
+void operator delete(void* block) noexcept { release(block); }
+void operator delete[](void* block) noexcept { release(block); }
+void operator delete(void* block, std::size_t) noexcept { release(block); }
+void operator delete[](void* block, std::size_t) noexcept { release(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  release(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  release(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept { release(block); }
+void operator delete[](void* block, std::align_val_t) noexcept {
+  release(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+  release(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+  release(block);
+}
+void operator delete(void* block, std::align_val_t,
+                     const std::nothrow_t&) noexcept {
+  release(block);
+}
+void operator delete[](void* block, std::align_val_t,
+                       const std::nothrow_t&) noexcept {
+  release(block);
+}
