@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -29,6 +30,8 @@ std::int32_t price() {
   const IBeverage& asInterface = beverage;
   return asInterface.getCost();
 }
+
+void PrintTo(const BaseCase& shown, std::ostream* out) { *out << shown.name; }
 
 class BaseBeverageTest : public ::testing::TestWithParam<BaseCase> {};
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "beverage.h"
@@ -30,6 +31,10 @@ struct WrapperCase {
   const char* text;
   std::int32_t amount;
 };
+
+void PrintTo(const WrapperCase& shown, std::ostream* out) {
+  *out << shown.name;
+}
 
 class WrapperTest : public ::testing::TestWithParam<WrapperCase> {};
 
@@ -135,6 +140,10 @@ struct CinnamonCase {
   bool textHasCinnamon;
   std::int32_t cost;
 };
+
+void PrintTo(const CinnamonCase& shown, std::ostream* out) {
+  *out << shown.name;
+}
 
 class CinnamonSwitchTest : public ::testing::TestWithParam<CinnamonCase> {};
 

@@ -169,8 +169,9 @@ std::vector<std::string> manyArguments() {
   return args;
 }
 
+// Standard input is /dev/null unless a case says otherwise.
 const std::vector<InputCase> inputCases{
-    {.name = "NoArguments"},
+    {.name = "NoArgumentsStdinDevNull"},
     {.name = "Help", .args = {"--help"}},
     {.name = "EmptyArguments", .args = {"", ""}},
     {.name = "NotUtf8", .args = {"\xff\xfe", "caf\xc3", "\x80"}},

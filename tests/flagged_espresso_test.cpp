@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -15,6 +16,8 @@ struct FlagRow {
   const char* description;
   std::int32_t cost;
 };
+
+void PrintTo(const FlagRow& shown, std::ostream* out) { *out << shown.name; }
 
 class FlaggedEspressoTest : public ::testing::TestWithParam<FlagRow> {};
 
