@@ -1,0 +1,195 @@
+// Benchmarks of the two designs: requests along condiment chains of growing
+// depth, the flag class against the equivalent chain, and one order report.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <streambuf>
+#include <vector>
+
+#include "beverage.h"
+#include "condiments.h"
+#include "flagged_espresso.h"
+#include "order.h"
+
+namespace {
+
+// An espresso under `depth` wrappers, the four condiments taken in turn.
+class Chain {
+ public:
+  explicit Chain(std::int64_t depth) {
+    IBeverage* top = &espresso_;
+    for (std::int64_t level = 0; level < depth; ++level) {
+      switch (level % 4) {
+        case 0:
+          top = add(milk_, top);
+          break;
+        case 1:
+          top = add(syrup_, top);
+          break;
+        case 2:
+          top = add(cream_, top);
+          break;
+        default:
+          top = add(cinnamon_, top);
+          break;
+      }
+    }
+    top_ = top;
+  }
+
+  [[nodiscard]] const IBeverage& top() const { return *top_; }
+
+ private:
+  template <class W>
+  static IBeverage* add(std::vector<std::unique_ptr<W>>& owned,
+                        IBeverage* inner) {
+    return owned.emplace_back(std::make_unique<W>(inner)).get();
+  }
+
+  Espresso espresso_;
+  std::vector<std::unique_ptr<MilkDecorator>> milk_;
+  std::vector<std::unique_ptr<ChocolateSyrupDecorator>> syrup_;
+  std::vector<std::unique_ptr<WhippedCreamDecorator>> cream_;
+  std::vector<std::unique_ptr<CinnamonDecorator>> cinnamon_;
+  const IBeverage* top_ = nullptr;
+};
+
+// Reports the time of one request divided by the chain's depth.
+void countPerWrapper(benchmark::State& state) {
+  state.counters["per_wrapper"] =
+      benchmark::Counter(static_cast<double>(state.range(0)),
+                         benchmark::Counter::kIsIterationInvariantRate |
+                             benchmark::Counter::kInvert);
+}
+
+void chainDescription(benchmark::State& state) {
+  const Chain chain(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(chain.top().getDescription());
+  }
+  countPerWrapper(state);
+}
+BENCHMARK(chainDescription)->RangeMultiplier(8)->Range(1, 4096);
+
+void chainCost(benchmark::State& state) {
+  const Chain chain(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(chain.top().getCost());
+  }
+  countPerWrapper(state);
+}
+BENCHMARK(chainCost)->RangeMultiplier(8)->Range(1, 4096);
+
+// The same drink both ways: espresso with milk and chocolate syrup.
+void flaggedDescription(benchmark::State& state) {
+  const FlaggedEspresso espresso(true, true);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(espresso.getDescription());
+  }
+}
+BENCHMARK(flaggedDescription);
+
+void flaggedCost(benchmark::State& state) {
+  const FlaggedEspresso espresso(true, true);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(espresso.getCost());
+  }
+}
+BENCHMARK(flaggedCost);
+
+void wrappedDescription(benchmark::State& state) {
+  Espresso espresso;
+  MilkDecorator milk(&espresso);
+  const ChocolateSyrupDecorator syrup(&milk);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(syrup.getDescription());
+  }
+}
+BENCHMARK(wrappedDescription);
+
+void wrappedCost(benchmark::State& state) {
+  Espresso espresso;
+  MilkDecorator milk(&espresso);
+  const ChocolateSyrupDecorator syrup(&milk);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(syrup.getCost());
+  }
+}
+BENCHMARK(wrappedCost);
+
+// Building the drink, not asking it: three heap objects against one.
+void flaggedBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    auto espresso = std::make_unique<FlaggedEspresso>(true, true);
+    benchmark::DoNotOptimize(espresso.get());
+  }
+}
+BENCHMARK(flaggedBuild);
+
+void wrappedBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    auto espresso = std::make_unique<Espresso>();
+    auto milk = std::make_unique<MilkDecorator>(espresso.get());
+    auto syrup = std::make_unique<ChocolateSyrupDecorator>(milk.get());
+    benchmark::DoNotOptimize(syrup.get());
+  }
+}
+BENCHMARK(wrappedBuild);
+
+// A stream buffer that accepts and forgets everything.
+class DiscardBuffer final : public std::streambuf {
+ protected:
+  int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
+  std::streamsize xsputn(const char* /*s*/, std::streamsize count) override {
+    return count;
+  }
+};
+
+// One report of the seven-dollar drink, with std::cout discarding.
+void orderReport(benchmark::State& state) {
+  Espresso espresso;
+  MilkDecorator milk(&espresso);
+  ChocolateSyrupDecorator syrup(&milk);
+  const WhippedCreamDecorator cream(&syrup);
+  DiscardBuffer discard;
+  std::streambuf* previous = std::cout.rdbuf(&discard);
+  for (auto _ : state) {
+    printOrder(&cream);
+  }
+  std::cout.rdbuf(previous);
+}
+BENCHMARK(orderReport);
+
+}  // namespace
+
+// Takes one flag of its own, --default_heap; the rest are Google Benchmark's.
+int main(int argc, char** argv) {
+  bool defaultHeap = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--default_heap") == 0) {
+      defaultHeap = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  if (!defaultHeap) {
+    // By default glibc hands the top of the heap back to the kernel after
+    // each long description is freed and faults fresh pages in on the next
+    // request. That cost is the allocator's, not the chain's; a padded heap
+    // top keeps it out of the figures. --default_heap keeps it in.
+    mallopt(M_TOP_PAD, 16 << 20);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
