@@ -12,10 +12,12 @@
 
 #include "beverage.h"
 #include "spy_beverage.h"
+#include "stored_description.h"
 
 namespace {
 
 using brewtest::SpyBeverage;
+using brewtest::StoredDescription;
 using UseWrapper = std::function<void(IBeverage&)>;
 
 // Builds one wrapper of class W around inner on the stack and hands it out.
@@ -47,6 +49,8 @@ TEST_P(WrapperTest, AppendsItsTextAndAddsItsAmountToTheWrappedAnswer) {
     EXPECT_EQ(inner.takeLog(), "D") << "one description request, no cost";
     EXPECT_EQ(wrapper.getCost(), 40 + wrapperCase.amount);
     EXPECT_EQ(inner.takeLog(), "C") << "one cost request, no description";
+    EXPECT_EQ(StoredDescription::of(wrapper), "")
+        << "a wrapper keeps nothing in its inherited description";
   });
 }
 
@@ -113,22 +117,6 @@ TEST(Chain, KeepsTheSameCondimentTwice) {
   EXPECT_EQ(twice.getDescription(),
             "Cup of decaf coffee, with milk, with milk");
   EXPECT_EQ(twice.getCost(), 6);
-}
-
-// Lets a test read the description field that every wrapper inherits.
-class StoredDescriptionProbe final : public BeverageDecorator {
- public:
-  using BeverageDecorator::BeverageDecorator;
-  [[nodiscard]] std::string stored() const { return description; }
-};
-
-TEST(Chain, WrapperLeavesItsOwnStoredDescriptionEmpty) {
-  Espresso espresso;
-  StoredDescriptionProbe probe(&espresso);
-  EXPECT_EQ(probe.stored(), "");
-  EXPECT_EQ(probe.getDescription(), "Shot of espresso");
-  EXPECT_EQ(probe.getCost(), 3);
-  EXPECT_EQ(probe.stored(), "");
 }
 
 // When removeCinnamon is called relative to the two requests, and what the
