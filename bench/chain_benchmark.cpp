@@ -101,22 +101,19 @@ void flaggedCost(benchmark::State& state) {
 }
 BENCHMARK(flaggedCost);
 
+// A chain of two is milk, then chocolate syrup, around the espresso.
 void wrappedDescription(benchmark::State& state) {
-  Espresso espresso;
-  MilkDecorator milk(&espresso);
-  const ChocolateSyrupDecorator syrup(&milk);
+  const Chain drink(2);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(syrup.getDescription());
+    benchmark::DoNotOptimize(drink.top().getDescription());
   }
 }
 BENCHMARK(wrappedDescription);
 
 void wrappedCost(benchmark::State& state) {
-  Espresso espresso;
-  MilkDecorator milk(&espresso);
-  const ChocolateSyrupDecorator syrup(&milk);
+  const Chain drink(2);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(syrup.getCost());
+    benchmark::DoNotOptimize(drink.top().getCost());
   }
 }
 BENCHMARK(wrappedCost);
