@@ -86,7 +86,7 @@ BENCHMARK(chainCost)->RangeMultiplier(8)->Range(1, 4096);
 
 // The same drink both ways: espresso with milk and chocolate syrup.
 void flaggedDescription(benchmark::State& state) {
-  const FlaggedEspresso espresso(true, true);
+  const FlaggedEspresso espresso(/*milk=*/true, /*chocolateSyrup=*/true);
   for (auto _ : state) {
     benchmark::DoNotOptimize(espresso.getDescription());
   }
@@ -94,7 +94,7 @@ void flaggedDescription(benchmark::State& state) {
 BENCHMARK(flaggedDescription);
 
 void flaggedCost(benchmark::State& state) {
-  const FlaggedEspresso espresso(true, true);
+  const FlaggedEspresso espresso(/*milk=*/true, /*chocolateSyrup=*/true);
   for (auto _ : state) {
     benchmark::DoNotOptimize(espresso.getCost());
   }
@@ -121,7 +121,8 @@ BENCHMARK(wrappedCost);
 // Building the drink, not asking it: three heap objects against one.
 void flaggedBuild(benchmark::State& state) {
   for (auto _ : state) {
-    auto espresso = std::make_unique<FlaggedEspresso>(true, true);
+    auto espresso = std::make_unique<FlaggedEspresso>(/*milk=*/true,
+                                                      /*chocolateSyrup=*/true);
     benchmark::DoNotOptimize(espresso.get());
   }
 }

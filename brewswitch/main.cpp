@@ -12,7 +12,8 @@ namespace {
 
 // Builds the espresso with both condiments and prints its two lines.
 void serveEspresso() {
-  const auto espresso = std::make_unique<FlaggedEspresso>(true, true);
+  const auto espresso =
+      std::make_unique<FlaggedEspresso>(/*milk=*/true, /*chocolateSyrup=*/true);
   {
     const std::string description = espresso->getDescription();
     std::cout << description << '\n' << std::flush;

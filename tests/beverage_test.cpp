@@ -13,6 +13,7 @@ struct BaseCase {
   const char* name;
   std::string (*description)();
   std::int32_t (*cost)();
+  void (*expectIndependentAnswers)(const char* text, std::int32_t cost);
   const char* expectedText;
   std::int32_t expectedCost;
 };
@@ -31,23 +32,6 @@ std::int32_t price() {
   return asInterface.getCost();
 }
 
-void PrintTo(const BaseCase& shown, std::ostream* out) { *out << shown.name; }
-
-class BaseBeverageTest : public ::testing::TestWithParam<BaseCase> {};
-
-TEST_P(BaseBeverageTest, AnswersItsFixedTextAndPrice) {
-  EXPECT_EQ(GetParam().description(), GetParam().expectedText);
-  EXPECT_EQ(GetParam().cost(), GetParam().expectedCost);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bases, BaseBeverageTest,
-    ::testing::Values(BaseCase{"Espresso", describe<Espresso>, price<Espresso>,
-                               "Shot of espresso", 3},
-                      BaseCase{"Decaf", describe<Decaf>, price<Decaf>,
-                               "Cup of decaf coffee", 2}),
-    [](const auto& test) { return std::string(test.param.name); });
-
 // The texts handed out are the caller's own: changing one changes neither a
 // later answer nor an earlier one, and the order of requests does not matter.
 template <class Base>
@@ -65,9 +49,28 @@ void expectIndependentAnswers(const char* text, std::int32_t cost) {
   EXPECT_EQ(asInterface.getDescription(), text);
 }
 
-TEST(BaseBeverageTexts, AreIndependentCopiesAndRequestsDoNotInterfere) {
-  expectIndependentAnswers<Espresso>("Shot of espresso", 3);
-  expectIndependentAnswers<Decaf>("Cup of decaf coffee", 2);
+void PrintTo(const BaseCase& shown, std::ostream* out) { *out << shown.name; }
+
+class BaseBeverageTest : public ::testing::TestWithParam<BaseCase> {};
+
+TEST_P(BaseBeverageTest, AnswersItsFixedTextAndPrice) {
+  EXPECT_EQ(GetParam().description(), GetParam().expectedText);
+  EXPECT_EQ(GetParam().cost(), GetParam().expectedCost);
 }
+
+TEST_P(BaseBeverageTest, HandsOutIndependentTextsAndRequestsDoNotInterfere) {
+  GetParam().expectIndependentAnswers(GetParam().expectedText,
+                                      GetParam().expectedCost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bases, BaseBeverageTest,
+    ::testing::Values(BaseCase{"Espresso", describe<Espresso>, price<Espresso>,
+                               expectIndependentAnswers<Espresso>,
+                               "Shot of espresso", 3},
+                      BaseCase{"Decaf", describe<Decaf>, price<Decaf>,
+                               expectIndependentAnswers<Decaf>,
+                               "Cup of decaf coffee", 2}),
+    ::testing::PrintToStringParamName());
 
 }  // namespace

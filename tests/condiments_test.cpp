@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 
+#include "alloc_hook.h"
 #include "beverage.h"
 #include "spy_beverage.h"
 #include "stored_description.h"
@@ -72,7 +74,8 @@ TEST_P(WrapperTest, AsksAgainOnEveryRequestAndKeepsNothing) {
 }
 
 TEST_P(WrapperTest, CanBeDestroyedAfterTheBeverageItWraps) {
-  // Under the sanitizers and valgrind, any touch of the freed beverage fails.
+  // Under AddressSanitizer (the asan configuration), any touch of the freed
+  // beverage fails the test.
   auto inner = std::make_unique<SpyBeverage>("Gone soon", 1);
   GetParam().wrap(inner.get(), [&](IBeverage& wrapper) {
     EXPECT_EQ(wrapper.getCost(), 1 + GetParam().amount);
@@ -92,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ", with whipped cream", 1},
         WrapperCase{"Cinnamon", withWrapper<CinnamonDecorator>,
                     ", with cinnamon powder", 1}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(Chain, BuildsTheTextInnermostFirstAndAddsTheAmounts) {
   Espresso espresso;
@@ -161,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CinnamonCase{"RemovedBetweenTheRequests", 0, 1, true, 7},
                       CinnamonCase{"RemovedTwice", 2, 0, false, 7},
                       CinnamonCase{"RemovedOnceEachSide", 1, 1, false, 7}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(CinnamonSwitch, StaysOffOnLaterRequests) {
   Espresso espresso;
@@ -172,6 +175,36 @@ TEST(CinnamonSwitch, StaysOffOnLaterRequests) {
     EXPECT_EQ(cinnamon.getDescription(), "Shot of espresso");
     EXPECT_EQ(cinnamon.getCost(), 3);
   }
+}
+
+// The switch as it stood when a request came in decides the answer, even
+// when answering that request turns the switch off further down the chain.
+TEST(CinnamonSwitch, IsReadBeforeTheWrappedDrinkIsAsked) {
+  SpyBeverage inner("Seven-dollar drink", 7);
+  CinnamonDecorator forText(&inner);
+  inner.onDescription = [&] { forText.removeCinnamon(); };
+  EXPECT_EQ(forText.getDescription(),
+            "Seven-dollar drink, with cinnamon powder")
+      << "getDescription read the switch after asking";
+  CinnamonDecorator forCost(&inner);
+  inner.onCost = [&] { forCost.removeCinnamon(); };
+  EXPECT_EQ(forCost.getCost(), 8) << "getCost read the switch after asking";
+}
+
+// The one allocation of the wrappers that the run never reaches: extending
+// the text with the cinnamon words.
+TEST(CinnamonSwitch, OutOfMemoryForItsTextReachesTheCallerAndLeaksNothing) {
+  Espresso espresso;
+  const CinnamonDecorator cinnamon(&espresso);
+  const std::size_t liveBefore = brewtest::liveAllocations();
+  {
+    // The copy of "Shot of espresso" is allowed; extending it fails.
+    const brewtest::FailingAllocations failing(/*allowed=*/1);
+    EXPECT_THROW(static_cast<void>(cinnamon.getDescription()), std::bad_alloc);
+  }
+  EXPECT_EQ(brewtest::liveAllocations(), liveBefore) << "something leaked";
+  EXPECT_EQ(cinnamon.getDescription(), "Shot of espresso, with cinnamon powder")
+      << "the failure changed the wrapper";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,63 +28,93 @@ using brewtest::Program;
 
 // ---- Allocation failures -------------------------------------------------
 
-// Runs the allocation-hooked copy of a program, with failure settings.
-Outcome runWithAllocations(
-    const Program& program,
-    std::vector<std::pair<std::string, std::string>> settings) {
-  return brewtest::run(Launch{.program = program.failAllocPath,
-                              .extraEnvironment = std::move(settings)});
+// Runs the allocation-hooked copy of a program with the given settings.
+Outcome runWithAllocations(const Program& program,
+                           const std::vector<std::string>& settings,
+                           ErrorOutput errorOutput = ErrorOutput::Pipe) {
+  return brewtest::run(
+      Launch{.program = program.failAllocPath,
+             .environment = brewtest::inheritedEnvironmentWith(settings),
+             .errorOutput = errorOutput});
 }
 
-// The number of allocations of one normal run, as the hook reports it.
-std::size_t countAllocations(const Program& program) {
+// For each allocation of a normal run, how many bytes of the transcript the
+// program had written when it asked, as the hook reports it.
+std::vector<std::size_t> transcriptAtEachAllocation(const Program& program) {
   std::string path = "/tmp/brewtest-allocs-XXXXXX";
   const int fd = ::mkstemp(path.data());
   if (fd < 0) {
     ADD_FAILURE() << "cannot make a temporary file";
-    return 0;
+    return {};
   }
   ::close(fd);
   const auto outcome =
-      runWithAllocations(program, {{"BREWTEST_ALLOC_REPORT", path}});
-  const std::string report = brewtest::readFile(path);
+      brewtest::run(Launch{.program = program.failAllocPath,
+                           .environment = brewtest::inheritedEnvironmentWith(
+                               {"BREWTEST_ALLOC_REPORT=" + path}),
+                           .output = Output::File});
+  std::istringstream report(brewtest::readFile(path));
   ::unlink(path.c_str());
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.output, program.expectedOutput);
-  return std::stoul(report);
+  std::vector<std::size_t> written;
+  for (std::string line; std::getline(report, line);) {
+    if (line == "overflow") {
+      ADD_FAILURE() << "too many allocations for the hook's report";
+      return {};
+    }
+    written.push_back(std::stoul(line));
+  }
+  return written;
 }
 
 class AllocationSweepTest : public ::testing::TestWithParam<Program> {};
 
+// A failure at allocation k delivers exactly what the run had written before
+// it, whether k fails alone or every allocation from k on fails, and says why
+// the run stopped after that output, even where both streams share one pipe.
 TEST_P(AllocationSweepTest, EveryFailingAllocationEndsTheRunCleanly) {
   const Program& program = GetParam();
-  const std::size_t count = countAllocations(program);
-  ASSERT_GT(count, 0U);
-  ASSERT_EQ(countAllocations(program), count) << "the count is not stable";
-  std::cout << program.name << ": " << count << " allocations, each failed "
-            << "once and from there on\n";
+  const std::vector<std::size_t> written = transcriptAtEachAllocation(program);
+  ASSERT_FALSE(written.empty());
+  ASSERT_EQ(transcriptAtEachAllocation(program), written)
+      << "the allocations are not the same from run to run";
+  std::cout << program.name << ": " << written.size()
+            << " allocations, each failed alone and from there on\n";
 
   const std::string message = program.name + ": memory exhausted\n";
-  for (std::size_t k = 1; k <= count; ++k) {
-    for (const bool persistent : {false, true}) {
-      SCOPED_TRACE("allocation " + std::to_string(k) +
-                   (persistent ? " and every later one" : " alone"));
-      const auto outcome = runWithAllocations(
-          program, {{"BREWTEST_FAIL_AT", std::to_string(k)},
-                    {"BREWTEST_FAIL_ALL", persistent ? "1" : "0"}});
+  std::size_t previous = 0;
+  for (std::size_t k = 1; k <= written.size(); ++k) {
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    const std::string delivered =
+        program.expectedOutput.substr(0, written.at(k - 1));
+    const std::vector<std::string> alone{"BREWTEST_FAIL_AT=" +
+                                         std::to_string(k)};
+    std::vector<std::string> fromHereOn = alone;
+    fromHereOn.emplace_back("BREWTEST_FAIL_ALL=1");
+    for (const auto& settings : {alone, fromHereOn}) {
+      SCOPED_TRACE(settings.size() == 1 ? "alone" : "and every later one");
+      const auto outcome = runWithAllocations(program, settings);
       ASSERT_FALSE(outcome.timedOut);
       EXPECT_EQ(outcome.signal, std::nullopt) << "ended by a signal";
       EXPECT_EQ(outcome.exitStatus, 1);
       EXPECT_EQ(outcome.errorOutput, message);
-      EXPECT_EQ(program.expectedOutput.substr(0, outcome.output.size()),
-                outcome.output)
-          << "not a prefix of the transcript";
+      EXPECT_EQ(outcome.output, delivered);
+      EXPECT_TRUE(outcome.output.starts_with(program.writtenBeforeAllocating))
+          << "written before the first allocation, yet missing";
+      EXPECT_GE(outcome.output.size(), previous) << "less than for k - 1";
+      previous = outcome.output.size();
     }
+    // As at a terminal, 2>&1: the message follows every delivered byte.
+    const auto together =
+        runWithAllocations(program, alone, ErrorOutput::SameAsOutput);
+    EXPECT_EQ(together.exitStatus, 1);
+    EXPECT_EQ(together.output, delivered + message);
   }
 
   // One past the last allocation, nothing fails: the normal run.
   const auto outcome = runWithAllocations(
-      program, {{"BREWTEST_FAIL_AT", std::to_string(count + 1)}});
+      program, {"BREWTEST_FAIL_AT=" + std::to_string(written.size() + 1)});
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.errorOutput, "");
   EXPECT_EQ(outcome.output, program.expectedOutput);
@@ -91,29 +122,34 @@ TEST_P(AllocationSweepTest, EveryFailingAllocationEndsTheRunCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, AllocationSweepTest,
                          ::testing::ValuesIn(brewtest::programs()),
-                         [](const auto& test) {
-                           return brewtest::programName(test.param);
-                         });
+                         ::testing::PrintToStringParamName());
 
 // ---- Output faults -------------------------------------------------------
 
+// A standard output that cannot take the transcript, and how the run ends.
 struct OutputFault {
   const char* name;
   Output output;
   ErrorOutput errorOutput;
   bool ignoreSigpipe;
-  bool killedBySigpipe;  // otherwise: exit 1, with the message if it can
+  std::optional<int> signal;      // the signal that ends the run, if any
+  std::optional<int> exitStatus;  // the exit status, if it exits
+  const char* message;  // standard error after the program's name, or nullptr
 };
 
 const std::vector<OutputFault> outputFaults{
-    {"DevFull", Output::DevFull, ErrorOutput::Pipe, false, false},
-    {"Closed", Output::Closed, ErrorOutput::Pipe, false, false},
-    {"ReadOnly", Output::ReadOnly, ErrorOutput::Pipe, false, false},
+    {"DevFull", Output::DevFull, ErrorOutput::Pipe, false, std::nullopt, 1,
+     ": write error\n"},
+    {"Closed", Output::Closed, ErrorOutput::Pipe, false, std::nullopt, 1,
+     ": write error\n"},
+    {"ReadOnly", Output::ReadOnly, ErrorOutput::Pipe, false, std::nullopt, 1,
+     ": write error\n"},
     {"DevFullWithoutStderr", Output::DevFull, ErrorOutput::Closed, false,
-     false},
-    {"BrokenPipe", Output::BrokenPipe, ErrorOutput::Pipe, false, true},
+     std::nullopt, 1, nullptr},
+    {"BrokenPipe", Output::BrokenPipe, ErrorOutput::Pipe, false, SIGPIPE,
+     std::nullopt, nullptr},
     {"BrokenPipeSigpipeIgnored", Output::BrokenPipe, ErrorOutput::Pipe, true,
-     false},
+     std::nullopt, 1, ": write error\n"},
 };
 
 void PrintTo(const OutputFault& fault, std::ostream* out) {
@@ -131,16 +167,10 @@ TEST_P(OutputFaultTest, IsReportedAndFailsTheRun) {
                            .errorOutput = fault.errorOutput,
                            .ignoreSigpipe = fault.ignoreSigpipe});
   ASSERT_FALSE(outcome.timedOut);
-  if (fault.killedBySigpipe) {
-    EXPECT_EQ(outcome.signal, SIGPIPE);
-    EXPECT_EQ(outcome.exitStatus, std::nullopt);
-    return;
-  }
-  EXPECT_EQ(outcome.signal, std::nullopt);
-  EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_EQ(outcome.errorOutput, fault.errorOutput == ErrorOutput::Pipe
-                                     ? program.name + ": write error\n"
-                                     : "");
+  EXPECT_EQ(outcome.signal, fault.signal);
+  EXPECT_EQ(outcome.exitStatus, fault.exitStatus);
+  EXPECT_EQ(outcome.errorOutput,
+            fault.message == nullptr ? "" : program.name + fault.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,8 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct InputCase {
   std::string name{};
   std::vector<std::string> args{};
-  std::optional<std::vector<std::string>> environment{};
-  std::vector<std::pair<std::string, std::string>> extraEnvironment{};
+  std::vector<std::string> environment = brewtest::inheritedEnvironment();
   Input input = Input::DevNull;
 };
 
@@ -177,9 +206,10 @@ const std::vector<InputCase> inputCases{
     {.name = "NotUtf8", .args = {"\xff\xfe", "caf\xc3", "\x80"}},
     {.name = "HundredThousandCharacters", .args = {std::string(100000, 'a')}},
     {.name = "TenThousandArguments", .args = manyArguments()},
-    {.name = "EmptyEnvironment", .environment = std::vector<std::string>{}},
+    {.name = "EmptyEnvironment", .environment = {}},
     {.name = "BogusLocale",
-     .extraEnvironment = {{"LC_ALL", "xx_YY.bogus"}, {"LANG", "zz"}}},
+     .environment =
+         brewtest::inheritedEnvironmentWith({"LC_ALL=xx_YY.bogus", "LANG=zz"})},
     {.name = "StdinClosed", .input = Input::Closed},
     {.name = "StdinEndlessPipe", .input = Input::EndlessPipe},
 };
@@ -197,7 +227,6 @@ TEST_P(InputIndependenceTest, ChangesNothingAndNeverWaits) {
       brewtest::run(Launch{.program = program.path,
                            .args = inputCase.args,
                            .environment = inputCase.environment,
-                           .extraEnvironment = inputCase.extraEnvironment,
                            .input = inputCase.input,
                            .timeout = std::chrono::seconds(10)});
   ASSERT_FALSE(outcome.timedOut) << "the program waited";

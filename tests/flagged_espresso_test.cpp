@@ -40,10 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "a shot of espresso, with chocolate syrup", 4},
         FlagRow{"Both", true, true,
                 "a shot of espresso, with milk, with chocolate syrup", 6}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::PrintToStringParamName());
 
 TEST(FlaggedEspressoTexts, AreIndependentOfEachOtherAndOfTheObject) {
-  const FlaggedEspresso espresso(true, true);
+  const FlaggedEspresso espresso(/*milk=*/true, /*chocolateSyrup=*/true);
   std::string first = espresso.getDescription();
   const std::string second = espresso.getDescription();
   first += ", with sugar";

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <tuple>
 
 #include "process.h"
 
@@ -27,22 +29,40 @@ TEST_P(NormalRunTest, WritesTheTranscriptFlushedLineByLineAsExpected) {
       << "each line is the line number where one write(2) ended";
 }
 
-TEST_P(NormalRunTest, WritesTheSameBytesToAFileAndToAPipe) {
-  const Program& program = GetParam();
-  for (const Output output : {Output::File, Output::Pipe}) {
-    const auto outcome =
-        brewtest::run(Launch{.program = program.path, .output = output});
-    ASSERT_FALSE(outcome.timedOut);
-    EXPECT_EQ(outcome.exitStatus, 0);
-    EXPECT_EQ(outcome.errorOutput, "");
-    EXPECT_EQ(outcome.output, program.expectedOutput);
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Programs, NormalRunTest,
                          ::testing::ValuesIn(brewtest::programs()),
-                         [](const auto& test) {
-                           return brewtest::programName(test.param);
-                         });
+                         ::testing::PrintToStringParamName());
+
+// Standard output redirected as a shell user would redirect it.
+struct Redirection {
+  const char* name;
+  Output output;
+};
+
+void PrintTo(const Redirection& redirection, std::ostream* out) {
+  *out << redirection.name;
+}
+
+class RedirectedRunTest
+    : public ::testing::TestWithParam<std::tuple<Program, Redirection>> {};
+
+TEST_P(RedirectedRunTest, WritesTheSameBytes) {
+  const auto& [program, redirection] = GetParam();
+  const auto outcome = brewtest::run(
+      Launch{.program = program.path, .output = redirection.output});
+  ASSERT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.errorOutput, "");
+  EXPECT_EQ(outcome.output, program.expectedOutput);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, RedirectedRunTest,
+    ::testing::Combine(::testing::ValuesIn(brewtest::programs()),
+                       ::testing::Values(Redirection{"File", Output::File},
+                                         Redirection{"Pipe", Output::Pipe})),
+    [](const auto& test) {
+      return std::get<0>(test.param).name + "_" + std::get<1>(test.param).name;
+    });
 
 }  // namespace

@@ -4,11 +4,15 @@
 // fail on request, read once from the environment:
 //   BREWTEST_FAIL_AT=k         allocation number k (from 1) fails
 //   BREWTEST_FAIL_ALL=1        ... and so does every one after it
-//   BREWTEST_ALLOC_REPORT=path the number of allocations is written there at
-//   exit
+//   BREWTEST_ALLOC_REPORT=path at exit, one line per allocation is written
+//                              there: how many bytes the program had handed
+//                              to standard output when it asked (needs
+//                              standard output on a regular file)
+// A unit test can also fail allocations in-process (FailingAllocations).
 // A failing throwing form throws std::bad_alloc; a nothrow form returns null.
 #include "alloc_hook.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -19,7 +23,14 @@ std::size_t calls = 0;
 std::size_t live = 0;
 std::size_t failAt = 0;  // 0: nothing fails
 bool failAll = false;
+bool reporting = false;
 bool configured = false;
+std::size_t allowedInProcess = 0;
+bool failingInProcess = false;
+
+// Standard output's position at each allocation, for the report; kept in a
+// fixed array, since the hook cannot allocate through itself.
+std::array<long, 4096> outputAtAllocation{};
 
 std::size_t readCount(const char* name) {
   const char* text = std::getenv(name);
@@ -32,8 +43,18 @@ bool nextFails() {
     configured = true;
     failAt = readCount("BREWTEST_FAIL_AT");
     failAll = readCount("BREWTEST_FAIL_ALL") != 0;
+    reporting = std::getenv("BREWTEST_ALLOC_REPORT") != nullptr;
+  }
+  if (reporting && calls < outputAtAllocation.size()) {
+    outputAtAllocation.at(calls) = std::ftell(stdout);
   }
   ++calls;
+  if (failingInProcess) {
+    if (allowedInProcess == 0) {
+      return true;
+    }
+    --allowedInProcess;
+  }
   return failAt != 0 && (calls == failAt || (failAll && calls > failAt));
 }
 
@@ -86,7 +107,8 @@ void* allocateOrNull(std::size_t size, std::align_val_t alignment) noexcept {
   return nextFails() ? nullptr : obtainAligned(size, alignment);
 }
 
-// Writes the allocation count where BREWTEST_ALLOC_REPORT names, at exit.
+// Writes standard output's position at each allocation where
+// BREWTEST_ALLOC_REPORT names, at exit; "overflow" if there were too many.
 struct Reporter {
   Reporter() = default;
   Reporter(const Reporter&) = delete;
@@ -96,10 +118,18 @@ struct Reporter {
     if (path == nullptr) {
       return;
     }
-    if (std::FILE* file = std::fopen(path, "w")) {
-      std::fprintf(file, "%zu\n", calls);
-      std::fclose(file);
+    std::FILE* file = std::fopen(path, "w");
+    if (file == nullptr) {
+      return;
     }
+    if (calls > outputAtAllocation.size()) {
+      std::fputs("overflow\n", file);
+    } else {
+      for (std::size_t i = 0; i < calls; ++i) {
+        std::fprintf(file, "%ld\n", outputAtAllocation.at(i));
+      }
+    }
+    std::fclose(file);
   }
 };
 const Reporter reporter;
@@ -107,8 +137,16 @@ const Reporter reporter;
 }  // namespace
 
 namespace brewtest {
-std::size_t allocationCalls() { return calls; }
+
 std::size_t liveAllocations() { return live; }
+
+FailingAllocations::FailingAllocations(std::size_t allowed) {
+  allowedInProcess = allowed;
+  failingInProcess = true;
+}
+
+FailingAllocations::~FailingAllocations() { failingInProcess = false; }
+
 }  // namespace brewtest
 
 void* operator new(std::size_t size) { return allocate(size); }

@@ -1,14 +1,22 @@
-// Counters of the test-only allocation hook that replaces global new/delete.
+// Controls of the test-only allocation hook that replaces global new/delete.
 #pragma once
 
 #include <cstddef>
 
 namespace brewtest {
 
-// Allocation functions called since the process started, failed ones included.
-std::size_t allocationCalls();
-
 // Blocks obtained from the allocation functions and not yet given back.
 std::size_t liveAllocations();
+
+// While it lives, the first `allowed` allocations succeed and every later
+// one fails: a throwing form throws std::bad_alloc, a nothrow form returns
+// null.
+class FailingAllocations {
+ public:
+  explicit FailingAllocations(std::size_t allowed);
+  FailingAllocations(const FailingAllocations&) = delete;
+  FailingAllocations& operator=(const FailingAllocations&) = delete;
+  ~FailingAllocations();
+};
 
 }  // namespace brewtest

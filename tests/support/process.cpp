@@ -5,19 +5,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
+#include <tuple>
+#include <utility>
 
 extern char** environ;
 
@@ -35,19 +32,15 @@ class Fd {
   explicit Fd(int fd) : fd_(fd) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
-  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Fd& operator=(Fd&& other) noexcept {
-    reset(other.release());
+    reset(std::exchange(other.fd_, -1));
     return *this;
   }
   ~Fd() { reset(); }
 
   [[nodiscard]] int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
+  [[nodiscard]] bool open() const { return fd_ >= 0; }
   void reset(int fd = -1) {
     if (fd_ >= 0) {
       ::close(fd_);
@@ -67,7 +60,8 @@ std::pair<Fd, Fd> makePipe() {
   return {Fd(ends[0]), Fd(ends[1])};
 }
 
-std::pair<Fd, Fd> makeRecordSocket() {
+// Both ends of a packet socket, which delivers each write(2) as one packet.
+std::pair<Fd, Fd> makePacketSocket() {
   std::array<int, 2> ends{};
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) !=
       0) {
@@ -78,25 +72,141 @@ std::pair<Fd, Fd> makeRecordSocket() {
 
 Fd openFile(const char* path, int flags) {
   Fd fd(::open(path, flags | O_CLOEXEC));
-  if (fd.get() < 0) {
+  if (!fd.open()) {
     fail(std::string("open ") + path);
   }
   return fd;
 }
 
-// Duplicates fd above the standard descriptors in the child (-1 stays -1).
+// An unnamed regular file that is removed when its last descriptor closes.
+Fd makeUnnamedFile() {
+  std::string pattern = "/tmp/brewtest-out-XXXXXX";
+  Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (!fd.open()) {
+    fail("mkostemp");
+  }
+  ::unlink(pattern.c_str());
+  return fd;
+}
+
+Fd duplicate(const Fd& fd) {
+  Fd copy(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+  if (!copy.open()) {
+    fail("fcntl");
+  }
+  return copy;
+}
+
+// The whole content of a regular file, read from its start.
+std::string readWhole(const Fd& file) {
+  std::string content;
+  std::array<char, 65536> buffer{};
+  for (;;) {
+    const ssize_t got = ::pread(file.get(), buffer.data(), buffer.size(),
+                                static_cast<off_t>(content.size()));
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      fail("pread");
+    }
+    if (got == 0) {
+      return content;
+    }
+    content.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
+
+// A null-terminated array of C strings, as execve takes them.
+class CStrings {
+ public:
+  explicit CStrings(std::vector<std::string> strings)
+      : strings_(std::move(strings)) {
+    for (std::string& entry : strings_) {
+      pointers_.push_back(entry.data());
+    }
+    pointers_.push_back(nullptr);
+  }
+  CStrings(const CStrings&) = delete;
+  CStrings& operator=(const CStrings&) = delete;
+  ~CStrings() = default;
+
+  [[nodiscard]] char* const* get() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+};
+
+// The child's three standard streams, and the parent's ends of them.
+struct Streams {
+  Fd in, out, err;      // the child's ends, placed on 0, 1 and 2
+  Fd keepWriting;       // the parent's end of an endless input pipe
+  Fd readOut, readErr;  // the parent's ends of captured output
+  Fd outputFile;        // the file standard output goes to, if any
+};
+
+void prepareInput(Input input, Streams& streams) {
+  switch (input) {
+    case Input::DevNull:
+      streams.in = openFile("/dev/null", O_RDONLY);
+      break;
+    case Input::Closed:
+      break;
+    case Input::EndlessPipe:
+      std::tie(streams.in, streams.keepWriting) = makePipe();
+      break;
+  }
+}
+
+void prepareOutput(Output output, Streams& streams) {
+  switch (output) {
+    case Output::PacketSocket:
+      std::tie(streams.readOut, streams.out) = makePacketSocket();
+      break;
+    case Output::File:
+      streams.outputFile = makeUnnamedFile();
+      streams.out = duplicate(streams.outputFile);
+      break;
+    case Output::Pipe:
+      std::tie(streams.readOut, streams.out) = makePipe();
+      break;
+    case Output::DevFull:
+      streams.out = openFile("/dev/full", O_WRONLY);
+      break;
+    case Output::Closed:
+      break;
+    case Output::ReadOnly:
+      streams.out = openFile("/dev/null", O_RDONLY);
+      break;
+    case Output::BrokenPipe:
+      // The reading end is closed at once: the reader is gone before the
+      // child starts.
+      streams.out = std::move(makePipe().second);
+      break;
+  }
+}
+
+void prepareErrorOutput(ErrorOutput errorOutput, Streams& streams) {
+  if (errorOutput == ErrorOutput::Pipe) {
+    std::tie(streams.readErr, streams.err) = makePipe();
+  }
+}
+
+// In the child: duplicates fd above the standard descriptors (-1 stays -1),
+// so that placing one stream cannot overwrite another that sits on 0-2.
 int liftInChild(int fd) {
   if (fd < 0) {
     return -1;
   }
-  const int lifted = ::fcntl(fd, F_DUPFD, 10);
+  const int lifted = ::fcntl(fd, F_DUPFD, 3);
   if (lifted < 0) {
     ::_exit(126);
   }
   return lifted;
 }
 
-// Places fd on target in the child, or closes target when fd is negative.
+// In the child: places fd on target, or closes target when fd is negative.
 void placeInChild(int fd, int target) {
   if (fd < 0) {
     ::close(target);
@@ -105,8 +215,60 @@ void placeInChild(int fd, int target) {
   }
 }
 
-// Reads whatever is ready on fd; returns false at end of file.
-bool drain(int fd, bool records, Outcome& outcome, std::string& sink) {
+// In the child: sets up the standard streams and SIGPIPE, then execs. Only
+// async-signal-safe calls: everything else was prepared before fork.
+[[noreturn]] void execChild(const Launch& launch, const Streams& streams,
+                            const CStrings& argv, const CStrings& envp) {
+  const int in = liftInChild(streams.in.get());
+  const int out = liftInChild(streams.out.get());
+  const int err = launch.errorOutput == ErrorOutput::SameAsOutput
+                      ? out
+                      : liftInChild(streams.err.get());
+  placeInChild(in, STDIN_FILENO);
+  placeInChild(out, STDOUT_FILENO);
+  placeInChild(err, STDERR_FILENO);
+  ::signal(SIGPIPE, launch.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+  ::close_range(3, ~0U, 0);
+  ::execve(argv.get()[0], argv.get(), envp.get());
+  ::_exit(127);
+}
+
+// A started child and a descriptor that becomes readable when it exits.
+struct Child {
+  pid_t pid;
+  Fd exited;
+};
+
+Child start(const Launch& launch, Streams& streams) {
+  std::vector<std::string> args{launch.program};
+  args.insert(args.end(), launch.args.begin(), launch.args.end());
+  const CStrings argv(std::move(args));
+  const CStrings envp(launch.environment);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    fail("fork");
+  }
+  if (pid == 0) {
+    execChild(launch, streams, argv, envp);
+  }
+  // Only the child keeps its ends: the parent sees end of file when it exits.
+  streams.in.reset();
+  streams.out.reset();
+  streams.err.reset();
+  // Through syscall: glibc 2.36's <sys/pidfd.h> lacks C linkage for C++.
+  Fd exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U)));
+  if (!exited.open()) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    fail("pidfd_open");
+  }
+  return {pid, std::move(exited)};
+}
+
+// Reads what is ready on fd into sink, and into packets when it keeps write
+// boundaries; returns false at end of file.
+bool drain(int fd, std::string& sink, std::vector<std::string>* packets) {
   std::array<char, 65536> buffer{};
   const ssize_t got = ::read(fd, buffer.data(), buffer.size());
   if (got < 0) {
@@ -116,213 +278,101 @@ bool drain(int fd, bool records, Outcome& outcome, std::string& sink) {
     return false;
   }
   const std::string chunk(buffer.data(), static_cast<std::size_t>(got));
-  if (records) {
-    outcome.writes.push_back(chunk);
+  if (packets != nullptr) {
+    packets->push_back(chunk);
   }
   sink += chunk;
   return true;
 }
 
-}  // namespace
-
-std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw std::runtime_error("cannot read " + path);
-  }
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
-std::string flushPoints(const std::vector<std::string>& writes) {
-  std::string points;
-  std::size_t line = 0;
-  for (const std::string& write : writes) {
-    for (const char c : write) {
-      line += c == '\n' ? 1 : 0;
-    }
-    const bool midLine = !write.empty() && write.back() != '\n';
-    points += std::to_string(midLine ? line + 1 : line);
-    points += midLine ? "+\n" : "\n";
-  }
-  return points;
-}
-
-Outcome run(const Launch& launch) {
-  // Everything the child needs is prepared before fork: it only places
-  // descriptors and execs.
-  std::vector<std::string> envStrings;
-  if (launch.environment) {
-    envStrings = *launch.environment;
-  } else {
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      envStrings.emplace_back(*entry);
-    }
-    for (const auto& [name, value] : launch.extraEnvironment) {
-      envStrings.push_back(name + "=" + value);
-    }
-  }
-  std::vector<char*> envp;
-  for (std::string& entry : envStrings) {
-    envp.push_back(entry.data());
-  }
-  envp.push_back(nullptr);
-  std::vector<std::string> argStrings{launch.program};
-  argStrings.insert(argStrings.end(), launch.args.begin(), launch.args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argStrings) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-
-  Fd childIn;
-  Fd keepWriting;  // the parent's end of an endless input pipe
-  switch (launch.input) {
-    case Input::DevNull:
-      childIn = openFile("/dev/null", O_RDONLY);
-      break;
-    case Input::Closed:
-      break;
-    case Input::EndlessPipe: {
-      auto [readEnd, writeEnd] = makePipe();
-      childIn = std::move(readEnd);
-      keepWriting = std::move(writeEnd);
-      break;
-    }
-  }
-
-  Fd childOut;
-  Fd readOut;  // the parent's end, when output is captured while running
-  std::string outputPath;
-  switch (launch.output) {
-    case Output::Records: {
-      auto [parentEnd, childEnd] = makeRecordSocket();
-      readOut = std::move(parentEnd);
-      childOut = std::move(childEnd);
-      break;
-    }
-    case Output::File: {
-      std::string pattern = "/tmp/brewtest-out-XXXXXX";
-      const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-      if (fd < 0) {
-        fail("mkostemp");
-      }
-      childOut = Fd(fd);
-      outputPath = pattern;
-      break;
-    }
-    case Output::Pipe: {
-      auto [readEnd, writeEnd] = makePipe();
-      readOut = std::move(readEnd);
-      childOut = std::move(writeEnd);
-      break;
-    }
-    case Output::DevFull:
-      childOut = openFile("/dev/full", O_WRONLY);
-      break;
-    case Output::Closed:
-      break;
-    case Output::ReadOnly:
-      childOut = openFile("/dev/null", O_RDONLY);
-      break;
-    case Output::BrokenPipe: {
-      auto [readEnd, writeEnd] = makePipe();
-      readEnd.reset();  // the reader is gone before the child starts
-      childOut = std::move(writeEnd);
-      break;
-    }
-  }
-
-  Fd childErr;
-  Fd readErr;
-  if (launch.errorOutput == ErrorOutput::Pipe) {
-    auto [readEnd, writeEnd] = makePipe();
-    readErr = std::move(readEnd);
-    childErr = std::move(writeEnd);
-  }
-
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    fail("fork");
-  }
-  if (pid == 0) {
-    // Lift the descriptors clear of 0-2 first: when the parent runs without
-    // standard streams, one of them may itself be 0, 1 or 2.
-    const int in = liftInChild(childIn.get());
-    const int out = liftInChild(childOut.get());
-    const int err = liftInChild(childErr.get());
-    placeInChild(in, 0);
-    placeInChild(out, 1);
-    placeInChild(err, 2);
-    ::signal(SIGPIPE, launch.ignoreSigpipe ? SIG_IGN : SIG_DFL);
-    ::syscall(SYS_close_range, 3U, ~0U, 0U);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  childIn.reset();
-  childOut.reset();
-  childErr.reset();
-
-  Outcome outcome;
+// Waits on the output pipes and on the child's exit, without a timer, until
+// both pipes are at end of file and the child has exited, or time is up.
+void collect(const Launch& launch, Streams& streams, const Child& child,
+             Outcome& outcome) {
   const auto deadline = std::chrono::steady_clock::now() + launch.timeout;
-  const bool records = launch.output == Output::Records;
-  std::vector<pollfd> watched;
-  if (readOut.get() >= 0) {
-    watched.push_back({readOut.get(), POLLIN, 0});
+  std::vector<pollfd> watched{{child.exited.get(), POLLIN, 0}};
+  for (const Fd* fd : {&streams.readOut, &streams.readErr}) {
+    if (fd->open()) {
+      watched.push_back({fd->get(), POLLIN, 0});
+    }
   }
-  if (readErr.get() >= 0) {
-    watched.push_back({readErr.get(), POLLIN, 0});
-  }
-  while (!watched.empty() && !outcome.timedOut) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+  auto* packets =
+      launch.output == Output::PacketSocket ? &outcome.writes : nullptr;
+  while (!watched.empty()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       outcome.timedOut = true;
-      break;
+      return;
     }
-    const int ready =
-        ::poll(watched.data(), watched.size(), static_cast<int>(left.count()));
-    if (ready < 0 && errno != EINTR) {
+    if (::poll(watched.data(), watched.size(), static_cast<int>(left.count())) <
+            0 &&
+        errno != EINTR) {
       fail("poll");
     }
     for (std::size_t i = watched.size(); i-- > 0;) {
-      if (watched[i].revents == 0) {
+      const pollfd ready = watched[i];
+      if (ready.revents == 0) {
         continue;
       }
-      const bool isOut = watched[i].fd == readOut.get();
-      std::string& sink = isOut ? outcome.output : outcome.errorOutput;
-      if (!drain(watched[i].fd, isOut && records, outcome, sink)) {
+      const bool isOut = ready.fd == streams.readOut.get();
+      const bool open =
+          ready.fd != child.exited.get() &&
+          drain(ready.fd, isOut ? outcome.output : outcome.errorOutput,
+                isOut ? packets : nullptr);
+      if (!open) {
         watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(i));
       }
     }
   }
+}
 
+// Ends a child that overran its time, and records how the child ended.
+void reap(const Child& child, Outcome& outcome) {
+  if (outcome.timedOut) {
+    ::kill(child.pid, SIGKILL);
+  }
   int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      break;
-    }
-    if (done < 0 && errno != EINTR) {
+  while (::waitpid(child.pid, &status, 0) < 0) {
+    if (errno != EINTR) {
       fail("waitpid");
     }
-    if (outcome.timedOut || std::chrono::steady_clock::now() >= deadline) {
-      outcome.timedOut = true;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   if (WIFEXITED(status)) {
     outcome.exitStatus = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     outcome.signal = WTERMSIG(status);
   }
-  if (!outputPath.empty()) {
-    outcome.output = readFile(outputPath);
-    ::unlink(outputPath.c_str());
+}
+
+}  // namespace
+
+std::vector<std::string> inheritedEnvironment() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    entries.emplace_back(*entry);
+  }
+  return entries;
+}
+
+std::vector<std::string> inheritedEnvironmentWith(
+    const std::vector<std::string>& settings) {
+  std::vector<std::string> entries = inheritedEnvironment();
+  entries.insert(entries.end(), settings.begin(), settings.end());
+  return entries;
+}
+
+Outcome run(const Launch& launch) {
+  Streams streams;
+  prepareInput(launch.input, streams);
+  prepareOutput(launch.output, streams);
+  prepareErrorOutput(launch.errorOutput, streams);
+  const Child child = start(launch, streams);
+  Outcome outcome;
+  collect(launch, streams, child, outcome);
+  reap(child, outcome);
+  if (streams.outputFile.open()) {
+    outcome.output = readWhole(streams.outputFile);
   }
   return outcome;
 }

@@ -1,5 +1,5 @@
-// The two programs under test, where the build put them, and their expected
-// output files.
+// The programs under test, where the build put them, their expected output
+// files, and how those files are read and compared.
 #pragma once
 
 #include <ostream>
@@ -14,15 +14,22 @@ struct Program {
   std::string failAllocPath;  // the same program with the allocation hook
   std::string expectedOutput;
   std::string expectedFlushes;
+  // What the run writes before it allocates anything: nothing can take it.
+  std::string writtenBeforeAllocating;
 };
 
-// Both programs, with their expected files already read.
+// Every program, with its expected files already read.
 const std::vector<Program>& programs();
 
-// For naming parameterised tests after the program.
-std::string programName(const Program& program);
-
-// Shows a program by its name in test messages.
+// Shows a program by its name in test messages and test names.
 void PrintTo(const Program& program, std::ostream* out);
+
+// The whole content of a file; throws std::runtime_error if it cannot be read.
+std::string readFile(const std::string& path);
+
+// The line numbers (from 1) at which each write ends, one per line, with "+"
+// after a number when the write ends inside that line: the flush points, in
+// the form of the expected .flushes files.
+std::string flushPoints(const std::vector<std::string>& writes);
 
 }  // namespace brewtest

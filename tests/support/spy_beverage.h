@@ -12,8 +12,9 @@ namespace brewtest {
 
 // Answers with whatever the test sets and appends 'D' or 'C' to its log for
 // each getDescription or getCost call, so a test sees exactly how a wrapper
-// or the order report used it. An optional hook runs at the start of each
-// getCost call, to look at the world at that moment.
+// or the order report used it. Optional hooks run at the start of each
+// getDescription or getCost call, to look at or act on the world at that
+// moment.
 class SpyBeverage final : public IBeverage {
  public:
   SpyBeverage(std::string text, std::int32_t cost)
@@ -23,6 +24,9 @@ class SpyBeverage final : public IBeverage {
 
   [[nodiscard]] std::string getDescription() const override {
     log_ += 'D';
+    if (onDescription) {
+      onDescription();
+    }
     return text_;
   }
   [[nodiscard]] std::int32_t getCost() const override {
@@ -40,6 +44,7 @@ class SpyBeverage final : public IBeverage {
   // The requests so far, oldest first; reading it clears it.
   std::string takeLog() { return std::exchange(log_, {}); }
 
+  std::function<void()> onDescription;
   std::function<void()> onCost;
 
  private:

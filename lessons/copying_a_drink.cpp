@@ -1,0 +1,24 @@
+// Lesson: copying a drink.
+//
+// Rule: drinks are not copied; they are handled by pointer.
+// The mistake: order 6 is copied to make a second drink. A copied wrapper
+// would share the very drink it wraps, so the lifetime rule would hold for
+// copies nobody keeps track of, and a copy made through a base class would
+// keep only the base's part.
+// What catches it: the compiler. The beverages delete their copy operations,
+// so every wrapper's copy is deleted too: the copy does not compile.
+// The mend: wrap the same drink again instead, or use brewvalue, where
+// drinks are values and copies are independent.
+#include "beverage.h"
+#include "condiments.h"
+#include "order.h"
+
+int main() {
+  Espresso espresso;
+  MilkDecorator milk(&espresso);
+  ChocolateSyrupDecorator syrup(&milk);
+  const WhippedCreamDecorator order6(&syrup);
+  const WhippedCreamDecorator secondOrder6 = order6;
+  printOrder(&secondOrder6);
+  return 0;
+}
