@@ -1,5 +1,6 @@
-// Benchmarks of the two designs: requests along condiment chains of growing
-// depth, the flag class against the equivalent chain, and one order report.
+// Benchmarks of the three designs: requests along condiment chains of
+// growing depth, the same drink built and asked each way, and one order
+// report.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -8,12 +9,17 @@
 #include <iostream>
 #include <memory>
 #include <streambuf>
+#include <utility>
 #include <vector>
 
 #include "beverage.h"
 #include "condiments.h"
 #include "flagged_espresso.h"
 #include "order.h"
+#ifdef BREW_WITH_BREWVALUE
+#include "drink.h"
+#include "recipes.h"
+#endif
 
 namespace {
 
@@ -50,6 +56,9 @@ class Chain {
     return owned.emplace_back(std::make_unique<W>(inner)).get();
   }
 
+  // One vector per class: each wrapper is owned, and destroyed, as its
+  // concrete class, since IBeverage has no virtual destructor; a single
+  // std::vector<std::unique_ptr<IBeverage>> would delete them wrongly.
   Espresso espresso_;
   std::vector<std::unique_ptr<MilkDecorator>> milk_;
   std::vector<std::unique_ptr<ChocolateSyrupDecorator>> syrup_;
@@ -137,6 +146,87 @@ void wrappedBuild(benchmark::State& state) {
   }
 }
 BENCHMARK(wrappedBuild);
+
+#ifdef BREW_WITH_BREWVALUE
+// The same drinks as values: an espresso under `depth` condiments, the four
+// taken in turn, each moved into the next.
+brewvalue::Drink valueChain(std::int64_t depth) {
+  brewvalue::Drink top{brewvalue::Espresso{}};
+  for (std::int64_t level = 0; level < depth; ++level) {
+    switch (level % 4) {
+      case 0:
+        top = brewvalue::Drink{brewvalue::MilkDecorator{std::move(top)}};
+        break;
+      case 1:
+        top = brewvalue::Drink{
+            brewvalue::ChocolateSyrupDecorator{std::move(top)}};
+        break;
+      case 2:
+        top =
+            brewvalue::Drink{brewvalue::WhippedCreamDecorator{std::move(top)}};
+        break;
+      default:
+        top = brewvalue::Drink{brewvalue::CinnamonDecorator{std::move(top)}};
+        break;
+    }
+  }
+  return top;
+}
+
+void valueChainDescription(benchmark::State& state) {
+  const brewvalue::Drink drink = valueChain(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(drink.getDescription());
+  }
+  countPerWrapper(state);
+}
+BENCHMARK(valueChainDescription)->RangeMultiplier(8)->Range(1, 4096);
+
+void valueChainCost(benchmark::State& state) {
+  const brewvalue::Drink drink = valueChain(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(drink.getCost());
+  }
+  countPerWrapper(state);
+}
+BENCHMARK(valueChainCost)->RangeMultiplier(8)->Range(1, 4096);
+
+void valueDescription(benchmark::State& state) {
+  const brewvalue::Drink drink = valueChain(2);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(drink.getDescription());
+  }
+}
+BENCHMARK(valueDescription);
+
+void valueCost(benchmark::State& state) {
+  const brewvalue::Drink drink = valueChain(2);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(drink.getCost());
+  }
+}
+BENCHMARK(valueCost);
+
+void valueBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    const brewvalue::Drink drink{brewvalue::ChocolateSyrupDecorator{
+        brewvalue::Drink{brewvalue::MilkDecorator{
+            brewvalue::Drink{brewvalue::Espresso{}}}}}};
+    benchmark::DoNotOptimize(&drink);
+  }
+}
+BENCHMARK(valueBuild);
+
+// What value semantics cost when a drink is copied: the whole recipe.
+void valueCopy(benchmark::State& state) {
+  const brewvalue::Drink drink = valueChain(2);
+  for (auto _ : state) {
+    const brewvalue::Drink copy = drink;
+    benchmark::DoNotOptimize(&copy);
+  }
+}
+BENCHMARK(valueCopy);
+#endif
 
 // A stream buffer that accepts and forgets everything.
 class DiscardBuffer final : public std::streambuf {

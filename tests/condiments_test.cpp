@@ -194,16 +194,20 @@ TEST(CinnamonSwitch, IsReadBeforeTheWrappedDrinkIsAsked) {
 // The one allocation of the wrappers that the run never reaches: extending
 // the text with the cinnamon words.
 TEST(CinnamonSwitch, OutOfMemoryForItsTextReachesTheCallerAndLeaksNothing) {
-  Espresso espresso;
-  const CinnamonDecorator cinnamon(&espresso);
+  // Too long for any string's inline buffer, so that copying it allocates,
+  // and extending the copy must allocate again.
+  const std::string text(100, 'x');
+  SpyBeverage inner(text, 7);
+  const CinnamonDecorator cinnamon(&inner);
   const std::size_t liveBefore = brewtest::liveAllocations();
   {
-    // The copy of "Shot of espresso" is allowed; extending it fails.
+    // The copy of the wrapped text is allowed; extending it fails.
     const brewtest::FailingAllocations failing(/*allowed=*/1);
     EXPECT_THROW(static_cast<void>(cinnamon.getDescription()), std::bad_alloc);
   }
   EXPECT_EQ(brewtest::liveAllocations(), liveBefore) << "something leaked";
-  EXPECT_EQ(cinnamon.getDescription(), "Shot of espresso, with cinnamon powder")
+  EXPECT_EQ(inner.takeLog(), "D") << "the wrapped drink was not asked once";
+  EXPECT_EQ(cinnamon.getDescription(), text + ", with cinnamon powder")
       << "the failure changed the wrapper";
 }
 

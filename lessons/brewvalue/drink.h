@@ -10,10 +10,11 @@
 
 namespace brewvalue {
 
-// What a drink can be made from: a copyable value that answers the two
-// questions of every drink.
+// What a drink can be made from: a value that answers the two questions of
+// every drink. (It must also be copyable, which cloning checks; asked here,
+// whether a condiment holding a Drink can be copied would ask this again.)
 template <class T>
-concept Recipe = std::copy_constructible<T> && requires(const T& recipe) {
+concept Recipe = requires(const T& recipe) {
   { recipe.getDescription() } -> std::same_as<std::string>;
   { recipe.getCost() } -> std::same_as<std::int32_t>;
 };
