@@ -9,6 +9,10 @@
 // Wraps a beverage it does not own and passes both answers through unchanged.
 // The wrapped beverage must be alive whenever the wrapper is asked anything;
 // destroying the wrapper never touches it.
+// Every wrapper answers getDescription by appending its words, in place, to
+// the text its wrapped beverage returned, and returns that same text (moved,
+// not copied): a request on a chain of any depth builds the description in
+// time linear in its length.
 class BeverageDecorator : public IBeverage {
  public:
   explicit BeverageDecorator(IBeverage* wrapped) : beverage(wrapped) {}
@@ -31,8 +35,6 @@ class MilkDecorator final : public BeverageDecorator {
  public:
   explicit MilkDecorator(IBeverage* wrapped) : BeverageDecorator(wrapped) {}
 
-  // Appends to the wrapped text in place, so a chain of any depth builds its
-  // description in linear time.
   [[nodiscard]] std::string getDescription() const override {
     std::string text = beverage->getDescription();
     text += ", with milk";
@@ -84,6 +86,9 @@ class CinnamonDecorator final : public BeverageDecorator {
   // Turns the condiment off for good; calling it again changes nothing.
   void removeCinnamon() { cinnamonRemoved = true; }
 
+  // Both read the switch before asking the wrapped beverage: the answer is
+  // the one for the switch as it stood when the request came in, even if
+  // something the request reaches further down turns it off meanwhile.
   [[nodiscard]] std::string getDescription() const override {
     const bool removed = cinnamonRemoved;
     std::string text = beverage->getDescription();

@@ -31,8 +31,11 @@ void serveOrders() {
   order7->removeCinnamon();
   printOrder(order7.get());
 
-  // Each inner beverage goes before the wrapper around it; that is sound
-  // because destroying a wrapper never touches the beverage it wraps.
+  // Destroyed in creation order, order 1 first, rather than left to scope
+  // end, which would destroy them in reverse. So each inner beverage goes
+  // before the wrapper around it, and the run shows what the design allows:
+  // destroying a wrapper never touches the beverage it wraps, so a wrapper
+  // may outlive it once nothing will ask it again.
   order1.reset();
   order2.reset();
   order3.reset();

@@ -12,8 +12,10 @@ namespace {
 
 // Builds the espresso with both condiments and prints its two lines.
 void serveEspresso() {
-  const auto espresso =
-      std::make_unique<FlaggedEspresso>(/*milk=*/true, /*chocolateSyrup=*/true);
+  // Built as the argument, so that clang-tidy checks the names of the two
+  // flags; make_unique then moves it to the heap.
+  const auto espresso = std::make_unique<FlaggedEspresso>(
+      FlaggedEspresso(/*milk=*/true, /*chocolateSyrup=*/true));
   {
     const std::string description = espresso->getDescription();
     std::cout << description << '\n' << std::flush;

@@ -10,22 +10,23 @@
 
 namespace brewvalue {
 
-// The innermost drink of an espresso chain.
+// The innermost drink of an espresso chain. It holds nothing, so its
+// answers are static; a drink asks them as it asks any recipe.
 class Espresso {
  public:
-  [[nodiscard]] std::string getDescription() const {
+  [[nodiscard]] static std::string getDescription() {
     return "Shot of espresso";
   }
-  [[nodiscard]] std::int32_t getCost() const { return 3; }
+  [[nodiscard]] static std::int32_t getCost() { return 3; }
 };
 
-// The innermost drink of a decaf chain.
+// The innermost drink of a decaf chain, as stateless as the espresso.
 class Decaf {
  public:
-  [[nodiscard]] std::string getDescription() const {
+  [[nodiscard]] static std::string getDescription() {
     return "Cup of decaf coffee";
   }
-  [[nodiscard]] std::int32_t getCost() const { return 2; }
+  [[nodiscard]] static std::int32_t getCost() { return 2; }
 };
 
 // A condiment of fixed words and price, added to the drink it holds: the
