@@ -27,6 +27,11 @@ namespace {
 class Chain {
  public:
   explicit Chain(std::int64_t depth) {
+    const auto each = static_cast<std::size_t>(depth / 4 + 1);
+    milk_.reserve(each);
+    syrup_.reserve(each);
+    cream_.reserve(each);
+    cinnamon_.reserve(each);
     IBeverage* top = &espresso_;
     for (std::int64_t level = 0; level < depth; ++level) {
       switch (level % 4) {
@@ -82,7 +87,7 @@ void chainDescription(benchmark::State& state) {
   }
   countPerWrapper(state);
 }
-BENCHMARK(chainDescription)->RangeMultiplier(8)->Range(1, 4096);
+BENCHMARK(chainDescription)->RangeMultiplier(2)->Range(1, 4096);
 
 void chainCost(benchmark::State& state) {
   const Chain chain(state.range(0));
@@ -91,7 +96,7 @@ void chainCost(benchmark::State& state) {
   }
   countPerWrapper(state);
 }
-BENCHMARK(chainCost)->RangeMultiplier(8)->Range(1, 4096);
+BENCHMARK(chainCost)->RangeMultiplier(2)->Range(1, 4096);
 
 // The same drink both ways: espresso with milk and chocolate syrup.
 void flaggedDescription(benchmark::State& state) {
@@ -180,7 +185,7 @@ void valueChainDescription(benchmark::State& state) {
   }
   countPerWrapper(state);
 }
-BENCHMARK(valueChainDescription)->RangeMultiplier(8)->Range(1, 4096);
+BENCHMARK(valueChainDescription)->RangeMultiplier(2)->Range(1, 4096);
 
 void valueChainCost(benchmark::State& state) {
   const brewvalue::Drink drink = valueChain(state.range(0));
@@ -189,7 +194,7 @@ void valueChainCost(benchmark::State& state) {
   }
   countPerWrapper(state);
 }
-BENCHMARK(valueChainCost)->RangeMultiplier(8)->Range(1, 4096);
+BENCHMARK(valueChainCost)->RangeMultiplier(2)->Range(1, 4096);
 
 void valueDescription(benchmark::State& state) {
   const brewvalue::Drink drink = valueChain(2);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole-process cost of each program against floor programs that print the
-# same bytes: instructions from callgrind (repeatable on a busy machine) and,
+# same bytes (brewvalue prints brewstack's, so it shares brewstack's floor): instructions from callgrind (repeatable on a busy machine) and,
 # where hyperfine is installed, wall time. Builds what it measures first.
 #   bench/process.sh            # from the project's root
 set -euo pipefail
@@ -10,12 +10,13 @@ command -v valgrind >/dev/null || { echo "process.sh: valgrind is needed" >&2; e
 
 echo "building the bench and static presets..." >&2
 cmake --preset bench >/dev/null
-cmake --build --preset bench --target brewstack brewswitch floor_brewstack floor_brewswitch floor_write >/dev/null
+cmake --build --preset bench --target brewstack brewswitch brewvalue floor_brewstack floor_brewswitch floor_write >/dev/null
 cmake --preset static >/dev/null
-cmake --build --preset static --target brewstack brewswitch floor_brewstack floor_brewswitch >/dev/null
+cmake --build --preset static --target brewstack brewswitch brewvalue floor_brewstack floor_brewswitch >/dev/null
 
 dynamic=build/bench
 static=build/static
+value=lessons/brewvalue  # where the build puts brewvalue
 floor_c=$dynamic/bench/floor_write
 
 # A floor only counts if it prints exactly what its program prints.
@@ -61,7 +62,9 @@ echo "|------------------------------------|-----------:|-----------:|--------:|
 # instructions, and static brewstack is within 3x of one write(2) from C.
 row "brewstack vs C++ floor (dynamic)"   $dynamic/brewstack  $dynamic/bench/floor_brewstack  1.05
 row "brewswitch vs C++ floor (dynamic)"  $dynamic/brewswitch $dynamic/bench/floor_brewswitch 1.05
+row "brewvalue vs C++ floor (dynamic)"   $dynamic/$value     $dynamic/bench/floor_brewstack  1.05
 row "brewstack vs C++ floor (static)"    $static/brewstack   $static/bench/floor_brewstack   -
 row "brewswitch vs C++ floor (static)"   $static/brewswitch  $static/bench/floor_brewswitch  -
+row "brewvalue vs C++ floor (static)"    $static/$value      $static/bench/floor_brewstack   -
 row "brewstack static vs one write(2)"   $static/brewstack   $floor_c                        3
 row "brewstack static vs dynamic"        $static/brewstack   $dynamic/brewstack              -
