@@ -306,8 +306,10 @@ void collect(const Launch& launch, Streams& streams, const Child& child,
       return;
     }
     if (::poll(watched.data(), watched.size(), static_cast<int>(left.count())) <
-            0 &&
-        errno != EINTR) {
+        0) {
+      if (errno == EINTR) {
+        continue;
+      }
       fail("poll");
     }
     for (std::size_t i = watched.size(); i-- > 0;) {
