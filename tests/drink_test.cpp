@@ -113,7 +113,7 @@ class NumberedRecipe {
 TEST(DrinkCopy, AsksARecipeOfItsOwn) {
   const auto log = std::make_shared<NumberedRecipe::Log>();
   const Drink original{NumberedRecipe{log}};
-  const Drink copy = original;  // NOLINT(performance-unnecessary-copy-*)
+  const Drink copy = original;
   EXPECT_EQ(copy.getDescription(), "Numbered 1");
   EXPECT_EQ(original.getDescription(), "Numbered 0");
   EXPECT_EQ(log->requests, "D1D0");

@@ -68,10 +68,6 @@ class Drink {
     [[nodiscard]] virtual std::unique_ptr<IRecipe> clone() const = 0;
     [[nodiscard]] virtual std::string getDescription() const = 0;
     [[nodiscard]] virtual std::int32_t getCost() const = 0;
-
-   protected:
-    IRecipe(IRecipe&&) = default;
-    IRecipe& operator=(IRecipe&&) = default;
   };
 
   // One recipe of type R behind the erased interface.
