@@ -12,14 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "beverage.h"
-#include "condiments.h"
-#include "flagged_espresso.h"
-#include "order.h"
-#ifdef BREW_WITH_BREWVALUE
-#include "drink.h"
-#include "recipes.h"
-#endif
+#include "brewstack/beverage.h"
+#include "brewstack/condiments.h"
+#include "brewstack/order.h"
+#include "brewswitch/flagged_espresso.h"
+#include "brewvalue/drink.h"
+#include "brewvalue/recipes.h"
 
 namespace {
 
@@ -152,7 +150,6 @@ void wrappedBuild(benchmark::State& state) {
 }
 BENCHMARK(wrappedBuild);
 
-#ifdef BREW_WITH_BREWVALUE
 // The same drinks as values: an espresso under `depth` condiments, the four
 // taken in turn, each moved into the next.
 brewvalue::Drink valueChain(std::int64_t depth) {
@@ -231,7 +228,6 @@ void valueCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(valueCopy);
-#endif
 
 // A stream buffer that accepts and forgets everything.
 class DiscardBuffer final : public std::streambuf {

@@ -16,7 +16,7 @@ cmake --build --preset static --target brewstack brewswitch brewvalue floor_brew
 
 dynamic=build/bench
 static=build/static
-value=lessons/brewvalue  # where the build puts brewvalue
+bin=bin  # where the build puts the programs
 floor_c=$dynamic/bench/floor_write
 
 # A floor only counts if it prints exactly what its program prints.
@@ -60,11 +60,11 @@ echo "| program against its floor           | instr.     | floor      | ratio   
 echo "|------------------------------------|-----------:|-----------:|--------:|---------:|---------:|------|"
 # The goals: the drinks' machinery is at most 5% of a normal (dynamic) run's
 # instructions, and static brewstack is within 3x of one write(2) from C.
-row "brewstack vs C++ floor (dynamic)"   $dynamic/brewstack  $dynamic/bench/floor_brewstack  1.05
-row "brewswitch vs C++ floor (dynamic)"  $dynamic/brewswitch $dynamic/bench/floor_brewswitch 1.05
-row "brewvalue vs C++ floor (dynamic)"   $dynamic/$value     $dynamic/bench/floor_brewstack  1.05
-row "brewstack vs C++ floor (static)"    $static/brewstack   $static/bench/floor_brewstack   -
-row "brewswitch vs C++ floor (static)"   $static/brewswitch  $static/bench/floor_brewswitch  -
-row "brewvalue vs C++ floor (static)"    $static/$value      $static/bench/floor_brewstack   -
-row "brewstack static vs one write(2)"   $static/brewstack   $floor_c                        3
-row "brewstack static vs dynamic"        $static/brewstack   $dynamic/brewstack              -
+row "brewstack vs C++ floor (dynamic)"   $dynamic/$bin/brewstack  $dynamic/bench/floor_brewstack  1.05
+row "brewswitch vs C++ floor (dynamic)"  $dynamic/$bin/brewswitch $dynamic/bench/floor_brewswitch 1.05
+row "brewvalue vs C++ floor (dynamic)"   $dynamic/$bin/brewvalue     $dynamic/bench/floor_brewstack  1.05
+row "brewstack vs C++ floor (static)"    $static/$bin/brewstack   $static/bench/floor_brewstack   -
+row "brewswitch vs C++ floor (static)"   $static/$bin/brewswitch  $static/bench/floor_brewswitch  -
+row "brewvalue vs C++ floor (static)"    $static/$bin/brewvalue      $static/bench/floor_brewstack   -
+row "brewstack static vs one write(2)"   $static/$bin/brewstack   $floor_c                        3
+row "brewstack static vs dynamic"        $static/$bin/brewstack   $dynamic/$bin/brewstack              -

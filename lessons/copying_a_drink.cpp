@@ -9,9 +9,9 @@
 // so every wrapper's copy is deleted too: the copy does not compile.
 // The mend: wrap the same drink again instead, or use brewvalue, where
 // drinks are values and copies are independent.
-#include "beverage.h"
-#include "condiments.h"
-#include "order.h"
+#include "brewstack/beverage.h"
+#include "brewstack/condiments.h"
+#include "brewstack/order.h"
 
 int main() {
   Espresso espresso;

@@ -9,9 +9,9 @@
 // does: it destroys nothing until all seven orders have been reported.
 #include <memory>
 
-#include "beverage.h"
-#include "condiments.h"
-#include "order.h"
+#include "brewstack/beverage.h"
+#include "brewstack/condiments.h"
+#include "brewstack/order.h"
 
 int main() {
   auto espresso = std::make_unique<Espresso>();

@@ -11,9 +11,9 @@
 // -fsized-deallocation).
 // The mend: delete it as the MilkDecorator it is, or better, hold it in
 // std::unique_ptr<MilkDecorator>.
-#include "beverage.h"
-#include "condiments.h"
-#include "order.h"
+#include "brewstack/beverage.h"
+#include "brewstack/condiments.h"
+#include "brewstack/order.h"
 
 int main() {
   Espresso espresso;

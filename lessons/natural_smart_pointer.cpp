@@ -13,9 +13,9 @@
 // The mend: std::unique_ptr<MilkDecorator>, as brewstack/main.cpp holds it.
 #include <memory>
 
-#include "beverage.h"
-#include "condiments.h"
-#include "order.h"
+#include "brewstack/beverage.h"
+#include "brewstack/condiments.h"
+#include "brewstack/order.h"
 
 int main() {
   Espresso espresso;

@@ -13,9 +13,9 @@
 // BeverageDecorator's does.
 #include <memory>
 
-#include "beverage.h"
-#include "condiments.h"
-#include "order.h"
+#include "brewstack/beverage.h"
+#include "brewstack/condiments.h"
+#include "brewstack/order.h"
 
 namespace {
 

@@ -10,19 +10,20 @@ namespace brewtest {
 const std::vector<Program>& programs() {
   static const std::vector<Program> all{
       {"brewstack", BREWSTACK_PATH, BREWSTACK_FAILALLOC_PATH,
-       readFile(EXPECTED_DIR "/brewstack.stdout"),
-       readFile(EXPECTED_DIR "/brewstack.flushes"),
+       readFile(EXPECTED_DIR "/seven_orders.stdout"),
+       readFile(EXPECTED_DIR "/seven_orders.flushes"),
        "Welcome to Brimwell Coffee!\n"},
       {"brewswitch", BREWSWITCH_PATH, BREWSWITCH_FAILALLOC_PATH,
-       readFile(EXPECTED_DIR "/brewswitch.stdout"),
-       readFile(EXPECTED_DIR "/brewswitch.flushes"), ""},
-#ifdef BREWVALUE_PATH
-      // The same seven orders as brewstack's, so the same bytes and flushes.
+       readFile(EXPECTED_DIR "/flagged_espresso.stdout"),
+       readFile(EXPECTED_DIR "/flagged_espresso.flushes"), ""},
       {"brewvalue", BREWVALUE_PATH, BREWVALUE_FAILALLOC_PATH,
-       readFile(EXPECTED_DIR "/brewstack.stdout"),
-       readFile(EXPECTED_DIR "/brewstack.flushes"),
+       readFile(EXPECTED_DIR "/seven_orders.stdout"),
+       readFile(EXPECTED_DIR "/seven_orders.flushes"),
        "Welcome to Brimwell Coffee!\n"},
-#endif
+      {"brewtype", BREWTYPE_PATH, BREWTYPE_FAILALLOC_PATH,
+       readFile(EXPECTED_DIR "/seven_orders.stdout"),
+       readFile(EXPECTED_DIR "/seven_orders.flushes"),
+       "Welcome to Brimwell Coffee!\n"},
   };
   return all;
 }

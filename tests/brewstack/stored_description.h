@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "beverage.h"
+#include "brewstack/beverage.h"
 
 namespace brewtest {
 

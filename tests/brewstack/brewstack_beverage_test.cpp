@@ -1,11 +1,11 @@
 // Tests of the two base beverages.
-#include "beverage.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+
+#include "brewstack/beverage.h"
 
 namespace {
 

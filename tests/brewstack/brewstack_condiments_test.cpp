@@ -1,7 +1,5 @@
 // Tests of the condiment wrappers: what they add and how they ask the
 // beverage they wrap.
-#include "condiments.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +10,8 @@
 #include <string>
 
 #include "alloc_hook.h"
-#include "beverage.h"
+#include "brewstack/beverage.h"
+#include "brewstack/condiments.h"
 #include "spy_beverage.h"
 #include "stored_description.h"
 

@@ -1,8 +1,6 @@
 // Tests of brewvalue's drinks: what each recipe answers, and what value
 // semantics promise: copies are independent, moves copy nothing and leave
 // the moved-from drink unasked, a failed copy changes nothing.
-#include "drink.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +12,8 @@
 #include <utility>
 
 #include "alloc_hook.h"
-#include "recipes.h"
+#include "brewvalue/drink.h"
+#include "brewvalue/recipes.h"
 
 namespace {
 

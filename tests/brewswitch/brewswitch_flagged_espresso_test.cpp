@@ -1,11 +1,11 @@
 // Tests of the flagged espresso.
-#include "flagged_espresso.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+
+#include "brewswitch/flagged_espresso.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "beverage.h"
+#include "brewstack/beverage.h"
 
 namespace brewtest {
 

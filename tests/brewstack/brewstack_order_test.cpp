@@ -1,7 +1,5 @@
 // Tests of the order report: its two lines, its flush and the order of its
 // requests.
-#include "order.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,8 +8,9 @@
 #include <vector>
 
 #include "alloc_hook.h"
-#include "beverage.h"
-#include "condiments.h"
+#include "brewstack/beverage.h"
+#include "brewstack/condiments.h"
+#include "brewstack/order.h"
 #include "recording_buffer.h"
 #include "spy_beverage.h"
 

@@ -1,0 +1,103 @@
+// The brewtype program: brewstack's seven orders, with drinks as types.
+#include <cstdio>
+#include <iostream>
+#include <new>
+
+#include "order.h"
+#include "recipes.h"
+
+namespace {
+
+using brewtype::ChocolateSyrupDecorator;
+using brewtype::CinnamonDecorator;
+using brewtype::Decaf;
+using brewtype::Espresso;
+using brewtype::MilkDecorator;
+using brewtype::printOrder;
+using brewtype::WhippedCreamDecorator;
+
+// Greets, then builds and reports the seven orders. Each drink is a constant
+// built by the compiler, which also checks its price. Orders 2 and 4 to 7
+// are each made from a copy of the order before, which stays as it was: a
+// copy here is a few empty classes and a bool, so moving would gain nothing.
+// Each order's type is spelled out, since the type is its recipe; naming it
+// rather than deducing it also rules out the deduction that copies a
+// condiment of the same kind instead of wrapping it.
+// A base drink's answers are static, so its price is asked of its type.
+// The prices checked are the menu's, written as the customer reads them.
+// NOLINTBEGIN(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)
+void serveOrders() {
+  std::cout << "Welcome to Brimwell Coffee!\n" << std::flush;
+
+  constexpr Decaf order1{};
+  static_assert(Decaf::getCost() == 2);
+  printOrder(order1);
+
+  constexpr WhippedCreamDecorator<Decaf> order2{order1};
+  static_assert(order2.getCost() == 3);
+  printOrder(order2);
+
+  constexpr Espresso order3{};
+  static_assert(Espresso::getCost() == 3);
+  printOrder(order3);
+
+  constexpr MilkDecorator<Espresso> order4{order3};
+  static_assert(order4.getCost() == 5);
+  printOrder(order4);
+
+  constexpr ChocolateSyrupDecorator<MilkDecorator<Espresso>> order5{order4};
+  static_assert(order5.getCost() == 6);
+  printOrder(order5);
+
+  constexpr WhippedCreamDecorator<
+      ChocolateSyrupDecorator<MilkDecorator<Espresso>>>
+      order6{order5};
+  static_assert(order6.getCost() == 7);
+  printOrder(order6);
+
+  // Order 6 with cinnamon, the cinnamon removed before the drink is asked
+  // anything. Removing it changes the value, so a lambda, run by the
+  // compiler while it initializes the constant, builds the drink and hands
+  // it over finished.
+  constexpr CinnamonDecorator<
+      WhippedCreamDecorator<ChocolateSyrupDecorator<MilkDecorator<Espresso>>>>
+      order7 = [order6] {
+        CinnamonDecorator<WhippedCreamDecorator<
+            ChocolateSyrupDecorator<MilkDecorator<Espresso>>>>
+            cinnamon{order6};
+        cinnamon.removeCinnamon();
+        return cinnamon;
+      }();
+  static_assert(order7.getCost() == 7);
+  printOrder(order7);
+}
+// NOLINTEND(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)
+
+// Flushes standard output and returns the exit status: 1, with a message on
+// standard error, if any write to standard output failed. The stream keeps no
+// trustworthy reason for a failure that may lie far back, so none is given.
+int finishOutput() {
+  std::cout.flush();
+  const bool flushFailed = std::fflush(stdout) != 0;
+  if (std::cout.good() && !flushFailed && std::ferror(stdout) == 0) {
+    return 0;
+  }
+  std::fputs("brewtype: write error\n", stderr);
+  return 1;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    serveOrders();
+  } catch (const std::bad_alloc&) {
+    // The drinks hold no memory; only a description's text can fail to be
+    // made, and it has been freed on the way here. Deliver what was written
+    // before saying why the run stopped.
+    std::cout.flush();
+    std::fputs("brewtype: memory exhausted\n", stderr);
+    return 1;
+  }
+  return finishOutput();
+}
