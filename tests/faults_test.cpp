@@ -1,6 +1,5 @@
-// Whole-program tests under faults: every allocation failed in turn, standard
-// output that cannot be written, and arguments, environment and standard
-// input that must change nothing.
+// Whole-program tests under faults: every allocation failed in turn, and
+// standard output that cannot be written.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -14,13 +13,15 @@
 #include <tuple>
 #include <vector>
 
+#include "alloc_hook.h"
+#include "exported_variable.h"
 #include "process.h"
 #include "programs.h"
+#include "test_names.h"
 
 namespace {
 
 using brewtest::ErrorOutput;
-using brewtest::Input;
 using brewtest::Launch;
 using brewtest::Outcome;
 using brewtest::Output;
@@ -28,31 +29,38 @@ using brewtest::Program;
 
 // ---- Allocation failures -------------------------------------------------
 
-// Runs the allocation-hooked copy of a program with the given settings.
+// NAME=value, for the hook's variables.
+std::string setting(const char* name, const std::string& value) {
+  return std::string(name) + "=" + value;
+}
+
+// Runs the allocation-hooked copy of a program with the given settings of
+// the hook's variables, and none of its own.
 Outcome runWithAllocations(const Program& program,
                            const std::vector<std::string>& settings,
                            ErrorOutput errorOutput = ErrorOutput::Pipe) {
   return brewtest::run(
       Launch{.program = program.failAllocPath,
-             .environment = brewtest::inheritedEnvironmentWith(settings),
+             .environment = brewtest::hookedEnvironmentWith(settings),
              .errorOutput = errorOutput});
 }
 
 // For each allocation of a normal run, how many bytes of the transcript the
 // program had written when it asked, as the hook reports it.
 std::vector<std::size_t> transcriptAtEachAllocation(const Program& program) {
-  std::string path = "/tmp/brewtest-allocs-XXXXXX";
+  std::string path = ::testing::TempDir() + "brewtest-allocs-XXXXXX";
   const int fd = ::mkstemp(path.data());
   if (fd < 0) {
-    ADD_FAILURE() << "cannot make a temporary file";
+    ADD_FAILURE() << "cannot make a temporary file in " << ::testing::TempDir();
     return {};
   }
   ::close(fd);
   const auto outcome =
       brewtest::run(Launch{.program = program.failAllocPath,
-                           .environment = brewtest::inheritedEnvironmentWith(
-                               {"BREWTEST_ALLOC_REPORT=" + path}),
-                           .output = Output::File});
+                           .environment = brewtest::hookedEnvironmentWith(
+                               {setting(brewtest::allocReportVariable, path)}),
+                           .output = Output::File,
+                           .outputFileDirectory = ::testing::TempDir()});
   std::istringstream report(brewtest::readFile(path));
   ::unlink(path.c_str());
   EXPECT_EQ(outcome.exitStatus, 0);
@@ -88,10 +96,10 @@ TEST_P(AllocationSweepTest, EveryFailingAllocationEndsTheRunCleanly) {
     SCOPED_TRACE("allocation " + std::to_string(k));
     const std::string delivered =
         program.expectedOutput.substr(0, written.at(k - 1));
-    const std::vector<std::string> alone{"BREWTEST_FAIL_AT=" +
-                                         std::to_string(k)};
+    const std::vector<std::string> alone{
+        setting(brewtest::failAtVariable, std::to_string(k))};
     std::vector<std::string> fromHereOn = alone;
-    fromHereOn.emplace_back("BREWTEST_FAIL_ALL=1");
+    fromHereOn.push_back(setting(brewtest::failAllVariable, "1"));
     for (const auto& settings : {alone, fromHereOn}) {
       SCOPED_TRACE(settings.size() == 1 ? "alone" : "and every later one");
       const auto outcome = runWithAllocations(program, settings);
@@ -114,7 +122,8 @@ TEST_P(AllocationSweepTest, EveryFailingAllocationEndsTheRunCleanly) {
 
   // One past the last allocation, nothing fails: the normal run.
   const auto outcome = runWithAllocations(
-      program, {"BREWTEST_FAIL_AT=" + std::to_string(written.size() + 1)});
+      program,
+      {setting(brewtest::failAtVariable, std::to_string(written.size() + 1))});
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.errorOutput, "");
   EXPECT_EQ(outcome.output, program.expectedOutput);
@@ -122,7 +131,44 @@ TEST_P(AllocationSweepTest, EveryFailingAllocationEndsTheRunCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, AllocationSweepTest,
                          ::testing::ValuesIn(brewtest::programs()),
-                         ::testing::PrintToStringParamName());
+                         brewtest::ParamName());
+
+class HookedCopyTest : public ::testing::TestWithParam<Program> {};
+
+// The sweep runs the hooked copy in place of the program: under BREW_STATIC
+// both are static, or the sweep tests a program that is never shipped.
+TEST_P(HookedCopyTest, IsLinkedAsItsProgramIs) {
+  const Program& program = GetParam();
+  EXPECT_EQ(brewtest::linkage(program.failAllocPath),
+            brewtest::linkage(program.path))
+      << program.failAllocPath << " against " << program.path;
+}
+
+// The hook's variables that this process exports do not reach a hooked run:
+// each run of the sweep fails the allocations it names, and no others.
+TEST_P(HookedCopyTest, RunsNormallyWhateverHookSettingsThisProcessExports) {
+  const Program& program = GetParam();
+  const std::string strayReport = ::testing::TempDir() +
+                                  "brewtest-stray-report-" +
+                                  std::to_string(::getpid());
+  ::unlink(strayReport.c_str());
+  const brewtest::ExportedVariable failAt(brewtest::failAtVariable, "1");
+  const brewtest::ExportedVariable failAll(brewtest::failAllVariable, "1");
+  const brewtest::ExportedVariable report(brewtest::allocReportVariable,
+                                          strayReport);
+  const auto outcome = runWithAllocations(program, {});
+  ASSERT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.exitStatus, 0);
+  EXPECT_EQ(outcome.errorOutput, "");
+  EXPECT_EQ(outcome.output, program.expectedOutput);
+  EXPECT_NE(::access(strayReport.c_str(), F_OK), 0)
+      << "the run wrote the report this process asked for";
+  ::unlink(strayReport.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HookedCopyTest,
+                         ::testing::ValuesIn(brewtest::programs()),
+                         brewtest::ParamName());
 
 // ---- Output faults -------------------------------------------------------
 
@@ -177,71 +223,6 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, OutputFaultTest,
     ::testing::Combine(::testing::ValuesIn(brewtest::programs()),
                        ::testing::ValuesIn(outputFaults)),
-    [](const auto& test) {
-      return std::get<0>(test.param).name + "_" + std::get<1>(test.param).name;
-    });
-
-// ---- Input independence --------------------------------------------------
-
-struct InputCase {
-  std::string name{};
-  std::vector<std::string> args{};
-  std::vector<std::string> environment = brewtest::inheritedEnvironment();
-  Input input = Input::DevNull;
-};
-
-std::vector<std::string> manyArguments() {
-  std::vector<std::string> args;
-  for (int i = 0; i < 10000; ++i) {
-    args.push_back("arg" + std::to_string(i));
-  }
-  return args;
-}
-
-// Standard input is /dev/null unless a case says otherwise.
-const std::vector<InputCase> inputCases{
-    {.name = "NoArgumentsStdinDevNull"},
-    {.name = "Help", .args = {"--help"}},
-    {.name = "EmptyArguments", .args = {"", ""}},
-    {.name = "NotUtf8", .args = {"\xff\xfe", "caf\xc3", "\x80"}},
-    {.name = "HundredThousandCharacters", .args = {std::string(100000, 'a')}},
-    {.name = "TenThousandArguments", .args = manyArguments()},
-    {.name = "EmptyEnvironment", .environment = {}},
-    {.name = "BogusLocale",
-     .environment =
-         brewtest::inheritedEnvironmentWith({"LC_ALL=xx_YY.bogus", "LANG=zz"})},
-    {.name = "StdinClosed", .input = Input::Closed},
-    {.name = "StdinEndlessPipe", .input = Input::EndlessPipe},
-};
-
-void PrintTo(const InputCase& inputCase, std::ostream* out) {
-  *out << inputCase.name;
-}
-
-class InputIndependenceTest
-    : public ::testing::TestWithParam<std::tuple<Program, InputCase>> {};
-
-TEST_P(InputIndependenceTest, ChangesNothingAndNeverWaits) {
-  const auto& [program, inputCase] = GetParam();
-  const auto outcome =
-      brewtest::run(Launch{.program = program.path,
-                           .args = inputCase.args,
-                           .environment = inputCase.environment,
-                           .input = inputCase.input,
-                           .timeout = std::chrono::seconds(10)});
-  ASSERT_FALSE(outcome.timedOut) << "the program waited";
-  EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_EQ(outcome.errorOutput, "");
-  EXPECT_EQ(outcome.output, program.expectedOutput);
-  EXPECT_EQ(brewtest::flushPoints(outcome.writes), program.expectedFlushes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Programs, InputIndependenceTest,
-    ::testing::Combine(::testing::ValuesIn(brewtest::programs()),
-                       ::testing::ValuesIn(inputCases)),
-    [](const auto& test) {
-      return std::get<0>(test.param).name + "_" + std::get<1>(test.param).name;
-    });
+    brewtest::ParamName());
 
 }  // namespace

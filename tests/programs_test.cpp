@@ -1,68 +1,95 @@
-// Whole-program tests of a normal run: the exact bytes, where they are
-// flushed, the exit status and a silent standard error.
+// Whole-program tests of a run that succeeds: the exact bytes, where they are
+// flushed, the exit status and a silent standard error, whatever the output
+// is, and whatever arguments, environment and standard input the run gets.
 #include "programs.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "process.h"
+#include "test_names.h"
 
 namespace {
 
+using brewtest::Input;
 using brewtest::Launch;
 using brewtest::Output;
 using brewtest::Program;
 
-class NormalRunTest : public ::testing::TestWithParam<Program> {};
-
-TEST_P(NormalRunTest, WritesTheTranscriptFlushedLineByLineAsExpected) {
-  const Program& program = GetParam();
-  const auto outcome = brewtest::run(Launch{.program = program.path});
-  ASSERT_FALSE(outcome.timedOut);
-  EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_EQ(outcome.errorOutput, "");
-  EXPECT_EQ(outcome.output, program.expectedOutput);
-  EXPECT_EQ(brewtest::flushPoints(outcome.writes), program.expectedFlushes)
-      << "each line is the line number where one write(2) ended";
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, NormalRunTest,
-                         ::testing::ValuesIn(brewtest::programs()),
-                         ::testing::PrintToStringParamName());
-
-// Standard output redirected as a shell user would redirect it.
-struct Redirection {
-  const char* name;
-  Output output;
+// What a run is given. Unless a case says otherwise: no arguments, this
+// process's environment, /dev/null as standard input, and standard output on
+// a packet socket, which keeps each write(2) apart.
+struct RunCase {
+  std::string name{};
+  Output output = Output::PacketSocket;
+  std::vector<std::string> args{};
+  std::vector<std::string> environment = brewtest::inheritedEnvironment();
+  Input input = Input::DevNull;
 };
 
-void PrintTo(const Redirection& redirection, std::ostream* out) {
-  *out << redirection.name;
+void PrintTo(const RunCase& runCase, std::ostream* out) {
+  *out << runCase.name;
 }
 
-class RedirectedRunTest
-    : public ::testing::TestWithParam<std::tuple<Program, Redirection>> {};
+std::vector<std::string> manyArguments() {
+  std::vector<std::string> args;
+  for (int i = 0; i < 10000; ++i) {
+    args.push_back("arg" + std::to_string(i));
+  }
+  return args;
+}
 
-TEST_P(RedirectedRunTest, WritesTheSameBytes) {
-  const auto& [program, redirection] = GetParam();
-  const auto outcome = brewtest::run(
-      Launch{.program = program.path, .output = redirection.output});
-  ASSERT_FALSE(outcome.timedOut);
+const std::vector<RunCase> runCases{
+    {.name = "Plain"},
+    // Standard output redirected as a shell user would redirect it.
+    {.name = "OutputToFile", .output = Output::File},
+    {.name = "OutputToPipe", .output = Output::Pipe},
+    // Arguments, environment and standard input are never read.
+    {.name = "Help", .args = {"--help"}},
+    {.name = "EmptyArguments", .args = {"", ""}},
+    {.name = "NotUtf8", .args = {"\xff\xfe", "caf\xc3", "\x80"}},
+    {.name = "HundredThousandCharacters", .args = {std::string(100000, 'a')}},
+    {.name = "TenThousandArguments", .args = manyArguments()},
+    {.name = "EmptyEnvironment", .environment = {}},
+    {.name = "BogusLocale",
+     .environment =
+         brewtest::inheritedEnvironmentWith({"LC_ALL=xx_YY.bogus", "LANG=zz"})},
+    {.name = "StdinClosed", .input = Input::Closed},
+    {.name = "StdinEndlessPipe", .input = Input::EndlessPipe},
+};
+
+class RunTest : public ::testing::TestWithParam<std::tuple<Program, RunCase>> {
+};
+
+TEST_P(RunTest, WritesTheTranscriptAndNeverWaits) {
+  const auto& [program, runCase] = GetParam();
+  const auto outcome =
+      brewtest::run(Launch{.program = program.path,
+                           .args = runCase.args,
+                           .environment = runCase.environment,
+                           .input = runCase.input,
+                           .output = runCase.output,
+                           .outputFileDirectory = ::testing::TempDir(),
+                           .timeout = std::chrono::seconds(10)});
+  ASSERT_FALSE(outcome.timedOut) << "the program waited";
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.errorOutput, "");
   EXPECT_EQ(outcome.output, program.expectedOutput);
+  if (runCase.output == Output::PacketSocket) {
+    EXPECT_EQ(brewtest::flushPoints(outcome.writes), program.expectedFlushes)
+        << "each line is the line number where one write(2) ended";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Programs, RedirectedRunTest,
+    Programs, RunTest,
     ::testing::Combine(::testing::ValuesIn(brewtest::programs()),
-                       ::testing::Values(Redirection{"File", Output::File},
-                                         Redirection{"Pipe", Output::Pipe})),
-    [](const auto& test) {
-      return std::get<0>(test.param).name + "_" + std::get<1>(test.param).name;
-    });
+                       ::testing::ValuesIn(runCases)),
+    brewtest::ParamName());
 
 }  // namespace

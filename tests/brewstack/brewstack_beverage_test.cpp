@@ -2,75 +2,64 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "brewstack/beverage.h"
 
 namespace {
 
-struct BaseCase {
-  const char* name;
-  std::string (*description)();
-  std::int32_t (*cost)();
-  void (*expectIndependentAnswers)(const char* text, std::int32_t cost);
-  const char* expectedText;
-  std::int32_t expectedCost;
+// What each base beverage answers.
+template <class Base>
+struct Answers;
+template <>
+struct Answers<Espresso> {
+  static constexpr std::string_view text = "Shot of espresso";
+  static constexpr std::int32_t cost = 3;
+};
+template <>
+struct Answers<Decaf> {
+  static constexpr std::string_view text = "Cup of decaf coffee";
+  static constexpr std::int32_t cost = 2;
 };
 
-// Builds a fresh object per call and asks it once, through the interface.
+// Run over the base beverages themselves: CTest names each test after its
+// class (BaseBeverageTest.AnswersItsFixedTextAndPrice<Espresso>).
 template <class Base>
-std::string describe() {
-  const Base beverage;
-  const IBeverage& asInterface = beverage;
-  return asInterface.getDescription();
-}
-template <class Base>
-std::int32_t price() {
-  const Base beverage;
-  const IBeverage& asInterface = beverage;
-  return asInterface.getCost();
+class BaseBeverageTest : public ::testing::Test {
+ protected:
+  static constexpr std::string_view text = Answers<Base>::text;
+  static constexpr std::int32_t cost = Answers<Base>::cost;
+};
+
+using Bases = ::testing::Types<Espresso, Decaf>;
+TYPED_TEST_SUITE(BaseBeverageTest, Bases);
+
+// A fresh object for each request, asked once, through the interface.
+TYPED_TEST(BaseBeverageTest, AnswersItsFixedTextAndPrice) {
+  const TypeParam forText;
+  EXPECT_EQ(static_cast<const IBeverage&>(forText).getDescription(),
+            TestFixture::text);
+  const TypeParam forCost;
+  EXPECT_EQ(static_cast<const IBeverage&>(forCost).getCost(),
+            TestFixture::cost);
 }
 
 // The texts handed out are the caller's own: changing one changes neither a
 // later answer nor an earlier one, and the order of requests does not matter.
-template <class Base>
-void expectIndependentAnswers(const char* text, std::int32_t cost) {
-  const Base beverage;
+TYPED_TEST(BaseBeverageTest,
+           HandsOutIndependentTextsAndRequestsDoNotInterfere) {
+  const TypeParam beverage;
   const IBeverage& asInterface = beverage;
   std::string first = asInterface.getDescription();
   const std::string second = beverage.getDescription();
   first += ", changed";
-  EXPECT_EQ(second, text);
+  EXPECT_EQ(second, TestFixture::text);
   first.clear();
-  EXPECT_EQ(asInterface.getCost(), cost);
-  EXPECT_EQ(beverage.getDescription(), text);
-  EXPECT_EQ(beverage.getCost(), cost);
-  EXPECT_EQ(asInterface.getDescription(), text);
+  EXPECT_EQ(asInterface.getCost(), TestFixture::cost);
+  EXPECT_EQ(beverage.getDescription(), TestFixture::text);
+  EXPECT_EQ(beverage.getCost(), TestFixture::cost);
+  EXPECT_EQ(asInterface.getDescription(), TestFixture::text);
 }
-
-void PrintTo(const BaseCase& shown, std::ostream* out) { *out << shown.name; }
-
-class BaseBeverageTest : public ::testing::TestWithParam<BaseCase> {};
-
-TEST_P(BaseBeverageTest, AnswersItsFixedTextAndPrice) {
-  EXPECT_EQ(GetParam().description(), GetParam().expectedText);
-  EXPECT_EQ(GetParam().cost(), GetParam().expectedCost);
-}
-
-TEST_P(BaseBeverageTest, HandsOutIndependentTextsAndRequestsDoNotInterfere) {
-  GetParam().expectIndependentAnswers(GetParam().expectedText,
-                                      GetParam().expectedCost);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bases, BaseBeverageTest,
-    ::testing::Values(BaseCase{"Espresso", describe<Espresso>, price<Espresso>,
-                               expectIndependentAnswers<Espresso>,
-                               "Shot of espresso", 3},
-                      BaseCase{"Decaf", describe<Decaf>, price<Decaf>,
-                               expectIndependentAnswers<Decaf>,
-                               "Cup of decaf coffee", 2}),
-    ::testing::PrintToStringParamName());
 
 }  // namespace

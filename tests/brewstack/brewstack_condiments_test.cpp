@@ -3,98 +3,107 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <new>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "alloc_hook.h"
 #include "brewstack/beverage.h"
 #include "brewstack/condiments.h"
 #include "spy_beverage.h"
 #include "stored_description.h"
+#include "test_names.h"
 
 namespace {
 
 using brewtest::SpyBeverage;
 using brewtest::StoredDescription;
-using UseWrapper = std::function<void(IBeverage&)>;
 
-// Builds one wrapper of class W around inner on the stack and hands it out.
-template <class W>
-void withWrapper(IBeverage* inner, const UseWrapper& use) {
-  W wrapper(inner);
-  use(wrapper);
-}
-
-struct WrapperCase {
-  const char* name;
-  void (*wrap)(IBeverage*, const UseWrapper&);
-  const char* text;
-  std::int32_t amount;
+// What each wrapper adds to the drink it wraps.
+template <class Wrapper>
+struct Adds;
+template <>
+struct Adds<BeverageDecorator> {
+  static constexpr std::string_view text = "";
+  static constexpr std::int32_t amount = 0;
+};
+template <>
+struct Adds<MilkDecorator> {
+  static constexpr std::string_view text = ", with milk";
+  static constexpr std::int32_t amount = 2;
+};
+template <>
+struct Adds<ChocolateSyrupDecorator> {
+  static constexpr std::string_view text = ", with chocolate syrup";
+  static constexpr std::int32_t amount = 1;
+};
+template <>
+struct Adds<WhippedCreamDecorator> {
+  static constexpr std::string_view text = ", with whipped cream";
+  static constexpr std::int32_t amount = 1;
+};
+template <>
+struct Adds<CinnamonDecorator> {
+  static constexpr std::string_view text = ", with cinnamon powder";
+  static constexpr std::int32_t amount = 1;
 };
 
-void PrintTo(const WrapperCase& shown, std::ostream* out) {
-  *out << shown.name;
-}
+// Run over the wrapper classes themselves: CTest names each test after its
+// class (WrapperTest.AsksAgainOnEveryRequestAndKeepsNothing<MilkDecorator>).
+template <class Wrapper>
+class WrapperTest : public ::testing::Test {
+ protected:
+  static constexpr std::int32_t amount = Adds<Wrapper>::amount;
+  // The wrapped drink's text with this wrapper's words after it.
+  static std::string wrapped(const std::string& text) {
+    return text + std::string(Adds<Wrapper>::text);
+  }
+};
 
-class WrapperTest : public ::testing::TestWithParam<WrapperCase> {};
+using Wrappers =
+    ::testing::Types<BeverageDecorator, MilkDecorator, ChocolateSyrupDecorator,
+                     WhippedCreamDecorator, CinnamonDecorator>;
+TYPED_TEST_SUITE(WrapperTest, Wrappers);
 
-TEST_P(WrapperTest, AppendsItsTextAndAddsItsAmountToTheWrappedAnswer) {
-  const WrapperCase& wrapperCase = GetParam();
+TYPED_TEST(WrapperTest, AppendsItsTextAndAddsItsAmountToTheWrappedAnswer) {
   SpyBeverage inner("Base drink", 40);
-  wrapperCase.wrap(&inner, [&](IBeverage& wrapper) {
-    EXPECT_EQ(wrapper.getDescription(),
-              std::string("Base drink") + wrapperCase.text);
-    EXPECT_EQ(inner.takeLog(), "D") << "one description request, no cost";
-    EXPECT_EQ(wrapper.getCost(), 40 + wrapperCase.amount);
-    EXPECT_EQ(inner.takeLog(), "C") << "one cost request, no description";
-    EXPECT_EQ(StoredDescription::of(wrapper), "")
-        << "a wrapper keeps nothing in its inherited description";
-  });
+  const TypeParam concrete(&inner);
+  const IBeverage& wrapper = concrete;
+  EXPECT_EQ(wrapper.getDescription(), TestFixture::wrapped("Base drink"));
+  EXPECT_EQ(inner.takeLog(), "D") << "one description request, no cost";
+  EXPECT_EQ(wrapper.getCost(), 40 + TestFixture::amount);
+  EXPECT_EQ(inner.takeLog(), "C") << "one cost request, no description";
+  EXPECT_EQ(StoredDescription::of(wrapper), "")
+      << "a wrapper keeps nothing in its inherited description";
 }
 
-TEST_P(WrapperTest, AsksAgainOnEveryRequestAndKeepsNothing) {
-  const WrapperCase& wrapperCase = GetParam();
+TYPED_TEST(WrapperTest, AsksAgainOnEveryRequestAndKeepsNothing) {
   SpyBeverage inner("First", 10);
-  wrapperCase.wrap(&inner, [&](IBeverage& wrapper) {
-    EXPECT_EQ(wrapper.getDescription(),
-              std::string("First") + wrapperCase.text);
-    EXPECT_EQ(wrapper.getCost(), 10 + wrapperCase.amount);
-    inner.answer("Second", 20);
-    EXPECT_EQ(wrapper.getDescription(),
-              std::string("Second") + wrapperCase.text);
-    EXPECT_EQ(wrapper.getDescription(),
-              std::string("Second") + wrapperCase.text);
-    EXPECT_EQ(wrapper.getCost(), 20 + wrapperCase.amount);
-    EXPECT_EQ(inner.takeLog(), "DCDDC");
-  });
+  const TypeParam concrete(&inner);
+  const IBeverage& wrapper = concrete;
+  EXPECT_EQ(wrapper.getDescription(), TestFixture::wrapped("First"));
+  EXPECT_EQ(wrapper.getCost(), 10 + TestFixture::amount);
+  inner.answer("Second", 20);
+  EXPECT_EQ(wrapper.getDescription(), TestFixture::wrapped("Second"));
+  EXPECT_EQ(wrapper.getDescription(), TestFixture::wrapped("Second"));
+  EXPECT_EQ(wrapper.getCost(), 20 + TestFixture::amount);
+  EXPECT_EQ(inner.takeLog(), "DCDDC");
 }
 
-TEST_P(WrapperTest, CanBeDestroyedAfterTheBeverageItWraps) {
+TYPED_TEST(WrapperTest, CanBeDestroyedAfterTheBeverageItWraps) {
   // Under AddressSanitizer (the asan configuration), any touch of the freed
   // beverage fails the test.
   auto inner = std::make_unique<SpyBeverage>("Gone soon", 1);
-  GetParam().wrap(inner.get(), [&](IBeverage& wrapper) {
-    EXPECT_EQ(wrapper.getCost(), 1 + GetParam().amount);
+  {
+    const TypeParam concrete(inner.get());
+    const IBeverage& wrapper = concrete;
+    EXPECT_EQ(wrapper.getCost(), 1 + TestFixture::amount);
     inner.reset();
-  });
+  }
   EXPECT_EQ(inner, nullptr);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Wrappers, WrapperTest,
-    ::testing::Values(
-        WrapperCase{"PassThrough", withWrapper<BeverageDecorator>, "", 0},
-        WrapperCase{"Milk", withWrapper<MilkDecorator>, ", with milk", 2},
-        WrapperCase{"ChocolateSyrup", withWrapper<ChocolateSyrupDecorator>,
-                    ", with chocolate syrup", 1},
-        WrapperCase{"WhippedCream", withWrapper<WhippedCreamDecorator>,
-                    ", with whipped cream", 1},
-        WrapperCase{"Cinnamon", withWrapper<CinnamonDecorator>,
-                    ", with cinnamon powder", 1}),
-    ::testing::PrintToStringParamName());
 
 TEST(Chain, BuildsTheTextInnermostFirstAndAddsTheAmounts) {
   Espresso espresso;
@@ -123,7 +132,7 @@ TEST(Chain, KeepsTheSameCondimentTwice) {
 
 // When removeCinnamon is called relative to the two requests, and what the
 // cinnamon wrapper around a 7-dollar drink then answers.
-struct CinnamonCase {
+struct CinnamonRemoval {
   const char* name;
   int removalsBeforeDescription;
   int removalsBeforeCost;
@@ -131,39 +140,39 @@ struct CinnamonCase {
   std::int32_t cost;
 };
 
-void PrintTo(const CinnamonCase& shown, std::ostream* out) {
+void PrintTo(const CinnamonRemoval& shown, std::ostream* out) {
   *out << shown.name;
 }
 
-class CinnamonSwitchTest : public ::testing::TestWithParam<CinnamonCase> {};
+class CinnamonSwitchTest : public ::testing::TestWithParam<CinnamonRemoval> {};
 
 TEST_P(CinnamonSwitchTest, IsReadAfreshOnEachRequest) {
-  const CinnamonCase& cinnamonCase = GetParam();
+  const CinnamonRemoval& removal = GetParam();
   const std::string drink = "Seven-dollar drink";
   SpyBeverage inner(drink, 7);
   CinnamonDecorator cinnamon(&inner);
-  for (int i = 0; i < cinnamonCase.removalsBeforeDescription; ++i) {
+  for (int i = 0; i < removal.removalsBeforeDescription; ++i) {
     cinnamon.removeCinnamon();
   }
   const std::string text = cinnamon.getDescription();
-  for (int i = 0; i < cinnamonCase.removalsBeforeCost; ++i) {
+  for (int i = 0; i < removal.removalsBeforeCost; ++i) {
     cinnamon.removeCinnamon();
   }
-  EXPECT_EQ(text, cinnamonCase.textHasCinnamon
-                      ? drink + ", with cinnamon powder"
-                      : drink);
-  EXPECT_EQ(cinnamon.getCost(), cinnamonCase.cost);
+  EXPECT_EQ(text,
+            removal.textHasCinnamon ? drink + ", with cinnamon powder" : drink);
+  EXPECT_EQ(cinnamon.getCost(), removal.cost);
   EXPECT_EQ(inner.takeLog(), "DC") << "the wrapped drink is asked either way";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Removals, CinnamonSwitchTest,
-    ::testing::Values(CinnamonCase{"NeverRemoved", 0, 0, true, 8},
-                      CinnamonCase{"RemovedBeforeAnything", 1, 0, false, 7},
-                      CinnamonCase{"RemovedBetweenTheRequests", 0, 1, true, 7},
-                      CinnamonCase{"RemovedTwice", 2, 0, false, 7},
-                      CinnamonCase{"RemovedOnceEachSide", 1, 1, false, 7}),
-    ::testing::PrintToStringParamName());
+    ::testing::Values(CinnamonRemoval{"NeverRemoved", 0, 0, true, 8},
+                      CinnamonRemoval{"RemovedBeforeAnything", 1, 0, false, 7},
+                      CinnamonRemoval{"RemovedBetweenTheRequests", 0, 1, true,
+                                      7},
+                      CinnamonRemoval{"RemovedTwice", 2, 0, false, 7},
+                      CinnamonRemoval{"RemovedOnceEachSide", 1, 1, false, 7}),
+    brewtest::ParamName());
 
 TEST(CinnamonSwitch, StaysOffOnLaterRequests) {
   Espresso espresso;

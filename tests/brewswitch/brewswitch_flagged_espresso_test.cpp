@@ -6,6 +6,7 @@
 #include <string>
 
 #include "brewswitch/flagged_espresso.h"
+#include "test_names.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "a shot of espresso, with chocolate syrup", 4},
         FlagRow{"Both", true, true,
                 "a shot of espresso, with milk, with chocolate syrup", 6}),
-    ::testing::PrintToStringParamName());
+    brewtest::ParamName());
 
 TEST(FlaggedEspressoTexts, AreIndependentOfEachOtherAndOfTheObject) {
   const FlaggedEspresso espresso(/*milk=*/true, /*chocolateSyrup=*/true);

@@ -41,9 +41,9 @@ std::size_t readCount(const char* name) {
 bool nextFails() {
   if (!configured) {
     configured = true;
-    failAt = readCount("BREWTEST_FAIL_AT");
-    failAll = readCount("BREWTEST_FAIL_ALL") != 0;
-    reporting = std::getenv("BREWTEST_ALLOC_REPORT") != nullptr;
+    failAt = readCount(brewtest::failAtVariable);
+    failAll = readCount(brewtest::failAllVariable) != 0;
+    reporting = std::getenv(brewtest::allocReportVariable) != nullptr;
   }
   if (reporting && calls < outputAtAllocation.size()) {
     outputAtAllocation.at(calls) = std::ftell(stdout);
@@ -114,7 +114,7 @@ struct Reporter {
   Reporter(const Reporter&) = delete;
   Reporter& operator=(const Reporter&) = delete;
   ~Reporter() {
-    const char* path = std::getenv("BREWTEST_ALLOC_REPORT");
+    const char* path = std::getenv(brewtest::allocReportVariable);
     if (path == nullptr) {
       return;
     }

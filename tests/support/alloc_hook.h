@@ -5,6 +5,11 @@
 
 namespace brewtest {
 
+// The environment variables a hooked program reads (see alloc_hook.cpp).
+inline constexpr const char* failAtVariable = "BREWTEST_FAIL_AT";
+inline constexpr const char* failAllVariable = "BREWTEST_FAIL_ALL";
+inline constexpr const char* allocReportVariable = "BREWTEST_ALLOC_REPORT";
+
 // Blocks obtained from the allocation functions and not yet given back.
 std::size_t liveAllocations();
 

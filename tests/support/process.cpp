@@ -78,12 +78,24 @@ Fd openFile(const char* path, int flags) {
   return fd;
 }
 
-// An unnamed regular file that is removed when its last descriptor closes.
-Fd makeUnnamedFile() {
-  std::string pattern = "/tmp/brewtest-out-XXXXXX";
-  Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+// A regular file in directory that has no name, so that it goes when its
+// last descriptor closes: O_TMPFILE, or where the file system has no such
+// files, one made with a name that is removed at once.
+Fd makeUnnamedFile(const std::string& directory) {
+  if (directory.empty()) {
+    throw std::invalid_argument("Output::File needs an outputFileDirectory");
+  }
+  Fd fd(::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (fd.open()) {
+    return fd;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR) {
+    fail("open O_TMPFILE in " + directory);
+  }
+  std::string pattern = directory + "/brewtest-out-XXXXXX";
+  fd.reset(::mkostemp(pattern.data(), O_CLOEXEC));
   if (!fd.open()) {
-    fail("mkostemp");
+    fail("mkostemp in " + directory);
   }
   ::unlink(pattern.c_str());
   return fd;
@@ -159,13 +171,13 @@ void prepareInput(Input input, Streams& streams) {
   }
 }
 
-void prepareOutput(Output output, Streams& streams) {
-  switch (output) {
+void prepareOutput(const Launch& launch, Streams& streams) {
+  switch (launch.output) {
     case Output::PacketSocket:
       std::tie(streams.readOut, streams.out) = makePacketSocket();
       break;
     case Output::File:
-      streams.outputFile = makeUnnamedFile();
+      streams.outputFile = makeUnnamedFile(launch.outputFileDirectory);
       streams.out = duplicate(streams.outputFile);
       break;
     case Output::Pipe:
@@ -357,17 +369,42 @@ std::vector<std::string> inheritedEnvironment() {
   return entries;
 }
 
+std::vector<std::string> environmentWith(
+    std::vector<std::string> environment,
+    const std::vector<std::string>& settings) {
+  for (const std::string& setting : settings) {
+    const std::size_t equals = setting.find('=');
+    if (equals == std::string::npos) {
+      throw std::invalid_argument("not a NAME=value setting: " + setting);
+    }
+    environment =
+        environmentWithout(std::move(environment), {setting.substr(0, equals)});
+    environment.push_back(setting);
+  }
+  return environment;
+}
+
+std::vector<std::string> environmentWithout(
+    std::vector<std::string> environment,
+    const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    std::erase_if(environment, [&](const std::string& entry) {
+      return entry.size() > name.size() && entry.starts_with(name) &&
+             entry[name.size()] == '=';
+    });
+  }
+  return environment;
+}
+
 std::vector<std::string> inheritedEnvironmentWith(
     const std::vector<std::string>& settings) {
-  std::vector<std::string> entries = inheritedEnvironment();
-  entries.insert(entries.end(), settings.begin(), settings.end());
-  return entries;
+  return environmentWith(inheritedEnvironment(), settings);
 }
 
 Outcome run(const Launch& launch) {
   Streams streams;
   prepareInput(launch.input, streams);
-  prepareOutput(launch.output, streams);
+  prepareOutput(launch, streams);
   prepareErrorOutput(launch.errorOutput, streams);
   const Child child = start(launch, streams);
   Outcome outcome;

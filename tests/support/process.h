@@ -37,7 +37,20 @@ enum class ErrorOutput {
 // This process's environment, as NAME=value entries.
 std::vector<std::string> inheritedEnvironment();
 
-// This process's environment with the given NAME=value entries added.
+// The environment with each NAME=value setting in place of every entry of
+// that name, or added where there is none: a child given it finds each name
+// once, with the value set here. Of two settings of one name, the later wins.
+// Throws std::invalid_argument for a setting without '='.
+std::vector<std::string> environmentWith(
+    std::vector<std::string> environment,
+    const std::vector<std::string>& settings);
+
+// The environment without any entry of the given names.
+std::vector<std::string> environmentWithout(
+    std::vector<std::string> environment,
+    const std::vector<std::string>& names);
+
+// This process's environment with the given settings in place of its own.
 std::vector<std::string> inheritedEnvironmentWith(
     const std::vector<std::string>& settings);
 
@@ -47,6 +60,9 @@ struct Launch {
   std::vector<std::string> environment = inheritedEnvironment();  // the whole
   Input input = Input::DevNull;
   Output output = Output::PacketSocket;
+  // Where Output::File makes its unnamed file; that output needs one. The
+  // tests pass testing::TempDir().
+  std::string outputFileDirectory{};
   ErrorOutput errorOutput = ErrorOutput::Pipe;
   bool ignoreSigpipe = false;
   std::chrono::milliseconds timeout{20000};
@@ -62,7 +78,8 @@ struct Outcome {
 };
 
 // Starts the program as Launch describes and waits for it, killing it when the
-// timeout passes. Throws std::runtime_error when the child cannot be set up.
+// timeout passes. Throws std::runtime_error when the child cannot be set up,
+// and std::invalid_argument for Output::File without a directory.
 Outcome run(const Launch& launch);
 
 }  // namespace brewtest

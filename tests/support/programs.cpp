@@ -1,9 +1,16 @@
-// Where the build put the programs, and their expected output files.
+// Where the build put the programs, their expected output files, and how a
+// program is linked.
 #include "programs.h"
 
+#include <elf.h>
+
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "alloc_hook.h"
+#include "process.h"
 
 namespace brewtest {
 
@@ -26,6 +33,14 @@ const std::vector<Program>& programs() {
        "Welcome to Brimwell Coffee!\n"},
   };
   return all;
+}
+
+std::vector<std::string> hookedEnvironmentWith(
+    const std::vector<std::string>& settings) {
+  return environmentWith(environmentWithout(inheritedEnvironment(),
+                                            {failAtVariable, failAllVariable,
+                                             allocReportVariable}),
+                         settings);
 }
 
 void PrintTo(const Program& program, std::ostream* out) {
@@ -54,6 +69,34 @@ std::string flushPoints(const std::vector<std::string>& writes) {
     points += midLine ? "+\n" : "\n";
   }
   return points;
+}
+
+std::string linkage(const std::string& path) {
+  const std::string file = readFile(path);
+  Elf64_Ehdr header{};
+  if (file.size() < sizeof header ||
+      file.compare(0, SELFMAG, ELFMAG, SELFMAG) != 0 ||
+      file.at(EI_CLASS) != ELFCLASS64) {
+    throw std::runtime_error(path + " is not a 64-bit ELF file");
+  }
+  std::memcpy(&header, file.data(), sizeof header);
+  bool dynamicSection = false;
+  for (std::size_t i = 0; i < header.e_phnum; ++i) {
+    const std::size_t at = header.e_phoff + i * header.e_phentsize;
+    Elf64_Phdr segment{};
+    if (at + sizeof segment > file.size()) {
+      throw std::runtime_error(path + ": program headers cut short");
+    }
+    std::memcpy(&segment, file.data() + at, sizeof segment);
+    if (segment.p_type == PT_INTERP) {
+      // The interpreter's path, null-terminated within its segment.
+      const std::string interpreter =
+          file.substr(segment.p_offset, segment.p_filesz);
+      return "dynamic, interpreter " + std::string(interpreter.c_str());
+    }
+    dynamicSection = dynamicSection || segment.p_type == PT_DYNAMIC;
+  }
+  return dynamicSection ? "static-pie" : "static";
 }
 
 }  // namespace brewtest

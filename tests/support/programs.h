@@ -1,5 +1,5 @@
 // The programs under test, where the build put them, their expected output
-// files, and how those files are read and compared.
+// files, how those files are read and compared, and how a program is linked.
 #pragma once
 
 #include <ostream>
@@ -21,6 +21,12 @@ struct Program {
 // Every program, with its expected files already read.
 const std::vector<Program>& programs();
 
+// This process's environment without any variable the allocation hook reads,
+// and with the given settings: what a hooked copy is run with, so that no
+// such variable this process happens to export reaches it.
+std::vector<std::string> hookedEnvironmentWith(
+    const std::vector<std::string>& settings);
+
 // Shows a program by its name in test messages and test names.
 void PrintTo(const Program& program, std::ostream* out);
 
@@ -31,5 +37,10 @@ std::string readFile(const std::string& path);
 // after a number when the write ends inside that line: the flush points, in
 // the form of the expected .flushes files.
 std::string flushPoints(const std::vector<std::string>& writes);
+
+// How the ELF executable at path is linked, from its program headers:
+// "dynamic, interpreter <path>", "static-pie" or "static". Throws
+// std::runtime_error if the file is not a 64-bit ELF file.
+std::string linkage(const std::string& path);
 
 }  // namespace brewtest
