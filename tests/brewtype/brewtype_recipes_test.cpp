@@ -1,10 +1,15 @@
-// Tests of brewtype's recipes: what each drink type answers.
+// Tests of brewtype's recipes: what each drink type answers, what the
+// condiments accept, what a copy shares, and what building a drink allocates.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <ostream>
+#include <optional>
 #include <string>
+#include <type_traits>
 
+#include "alloc_hook.h"
+#include "brewtype/drink.h"
 #include "brewtype/recipes.h"
 
 namespace {
@@ -16,68 +21,219 @@ using brewtype::Espresso;
 using brewtype::MilkDecorator;
 using brewtype::WhippedCreamDecorator;
 
-// What one drink answers, asked twice over.
-struct Answers {
-  std::string description;
-  std::int32_t cost;
+// Answers both questions, but only on a mutable object.
+struct AnswersOnlyWhenMutable {
+  std::string getDescription();
+  std::int32_t getCost();
 };
 
+// Answers on a const object, but gives its price in another type.
+struct PricedInAnotherType {
+  [[nodiscard]] std::string getDescription() const;
+  [[nodiscard]] std::int64_t getCost() const;
+};
+
+// Whether any condiment, or every one, can be named with D as its drink.
+// Outside a template, a requires-expression that names a type which is not
+// valid is itself an error; hence the variable templates.
 template <class D>
-Answers ask(const D& drink) {
-  const Answers first{drink.getDescription(), drink.getCost()};
-  EXPECT_EQ(drink.getDescription(), first.description) << "asked again";
-  EXPECT_EQ(drink.getCost(), first.cost) << "asked again";
-  return first;
-}
-
-struct RecipeCase {
-  const char* name;
-  Answers (*make)();
-  const char* description;
-  std::int32_t cost;
+constexpr bool someCondimentTakes =
+    (requires { typename MilkDecorator<D>; }) ||
+    (requires { typename ChocolateSyrupDecorator<D>; }) ||
+    (requires { typename WhippedCreamDecorator<D>; }) ||
+    (requires { typename CinnamonDecorator<D>; });
+template <class D>
+constexpr bool everyCondimentTakes = requires {
+  typename MilkDecorator<D>;
+  typename ChocolateSyrupDecorator<D>;
+  typename WhippedCreamDecorator<D>;
+  typename CinnamonDecorator<D>;
 };
 
-void PrintTo(const RecipeCase& shown, std::ostream* out) { *out << shown.name; }
+// Every condiment takes a drink, and refuses, as soon as it is named with
+// it, any type that is not one, near misses included.
+static_assert(everyCondimentTakes<Espresso>);
+static_assert(everyCondimentTakes<MilkDecorator<Decaf>>);
+static_assert(!someCondimentTakes<int>);
+static_assert(!someCondimentTakes<AnswersOnlyWhenMutable>);
+static_assert(!someCondimentTakes<PricedInAnotherType>);
 
-class RecipeTest : public ::testing::TestWithParam<RecipeCase> {};
+// Deduction wraps a drink of another kind, but given a condiment of its own
+// kind it deduces a copy: milk once, at 5 dollars, where the spelled type
+// adds milk twice, at 7.
+static_assert(std::is_same_v<decltype(MilkDecorator{
+                                 CinnamonDecorator<Espresso>{Espresso{}}}),
+                             MilkDecorator<CinnamonDecorator<Espresso>>>);
+static_assert(
+    std::is_same_v<decltype(MilkDecorator{MilkDecorator<Espresso>{Espresso{}}}),
+                   MilkDecorator<Espresso>>);
+static_assert(MilkDecorator{MilkDecorator<Espresso>{Espresso{}}}.getCost() ==
+              5);
+static_assert(MilkDecorator<MilkDecorator<Espresso>>{
+                  MilkDecorator<Espresso>{Espresso{}}}
+                  .getCost() == 7);
 
-TEST_P(RecipeTest, AnswersItsDescriptionAndCostEveryTime) {
-  const Answers answers = GetParam().make();
-  EXPECT_EQ(answers.description, GetParam().description);
-  EXPECT_EQ(answers.cost, GetParam().cost);
+// Each recipe: how it is made, by a function the compiler can run, and what
+// it answers.
+struct EspressoRecipe {
+  static constexpr Espresso make() { return Espresso{}; }
+  static constexpr const char* description = "Shot of espresso";
+  static constexpr std::int32_t cost = 3;
+};
+struct DecafRecipe {
+  static constexpr Decaf make() { return Decaf{}; }
+  static constexpr const char* description = "Cup of decaf coffee";
+  static constexpr std::int32_t cost = 2;
+};
+struct MilkRecipe {
+  static constexpr auto make() { return MilkDecorator<Decaf>{Decaf{}}; }
+  static constexpr const char* description = "Cup of decaf coffee, with milk";
+  static constexpr std::int32_t cost = 4;
+};
+struct ChocolateSyrupRecipe {
+  static constexpr auto make() {
+    return ChocolateSyrupDecorator<Decaf>{Decaf{}};
+  }
+  static constexpr const char* description =
+      "Cup of decaf coffee, with chocolate syrup";
+  static constexpr std::int32_t cost = 3;
+};
+struct WhippedCreamRecipe {
+  static constexpr auto make() { return WhippedCreamDecorator<Decaf>{Decaf{}}; }
+  static constexpr const char* description =
+      "Cup of decaf coffee, with whipped cream";
+  static constexpr std::int32_t cost = 3;
+};
+struct CinnamonRecipe {
+  static constexpr auto make() { return CinnamonDecorator<Decaf>{Decaf{}}; }
+  static constexpr const char* description =
+      "Cup of decaf coffee, with cinnamon powder";
+  static constexpr std::int32_t cost = 3;
+};
+struct CinnamonRemovedRecipe {
+  static constexpr auto make() {
+    CinnamonDecorator<Decaf> drink{Decaf{}};
+    drink.removeCinnamon();
+    return drink;
+  }
+  static constexpr const char* description = "Cup of decaf coffee";
+  static constexpr std::int32_t cost = 2;
+};
+struct CinnamonRemovedTwiceRecipe {
+  static constexpr auto make() {
+    CinnamonDecorator<Decaf> drink{Decaf{}};
+    drink.removeCinnamon();
+    drink.removeCinnamon();
+    return drink;
+  }
+  static constexpr const char* description = "Cup of decaf coffee";
+  static constexpr std::int32_t cost = 2;
+};
+struct MilkTwiceRecipe {
+  static constexpr auto make() {
+    return MilkDecorator<MilkDecorator<Decaf>>{MilkDecorator<Decaf>{Decaf{}}};
+  }
+  static constexpr const char* description =
+      "Cup of decaf coffee, with milk, with milk";
+  static constexpr std::int32_t cost = 6;
+};
+// The seventh order: every condiment over an espresso, the cinnamon removed.
+struct SeventhOrderRecipe {
+  static constexpr auto make() {
+    CinnamonDecorator<
+        WhippedCreamDecorator<ChocolateSyrupDecorator<MilkDecorator<Espresso>>>>
+        drink{WhippedCreamDecorator<
+            ChocolateSyrupDecorator<MilkDecorator<Espresso>>>{
+            ChocolateSyrupDecorator<MilkDecorator<Espresso>>{
+                MilkDecorator<Espresso>{Espresso{}}}}};
+    drink.removeCinnamon();
+    return drink;
+  }
+  static constexpr const char* description =
+      "Shot of espresso, with milk, with chocolate syrup, with whipped cream";
+  static constexpr std::int32_t cost = 7;
+};
+
+template <class Recipe>
+class RecipeTest : public ::testing::Test {};
+
+using Recipes =
+    ::testing::Types<EspressoRecipe, DecafRecipe, MilkRecipe,
+                     ChocolateSyrupRecipe, WhippedCreamRecipe, CinnamonRecipe,
+                     CinnamonRemovedRecipe, CinnamonRemovedTwiceRecipe,
+                     MilkTwiceRecipe, SeventhOrderRecipe>;
+TYPED_TEST_SUITE(RecipeTest, Recipes);
+
+TYPED_TEST(RecipeTest, IsADrinkWithAConstantCostAndAnswersTheSameEveryTime) {
+  using Recipe = TypeParam;
+  static_assert(brewtype::Drink<decltype(Recipe::make())>);
+  // The cost is a constant expression: the compiler computes it here.
+  constexpr std::int32_t compiledCost = Recipe::make().getCost();
+  EXPECT_EQ(compiledCost, Recipe::cost) << "as the compiler computed it";
+  const auto drink = Recipe::make();
+  EXPECT_EQ(drink.getDescription(), Recipe::description);
+  EXPECT_EQ(drink.getCost(), Recipe::cost);
+  EXPECT_EQ(drink.getDescription(), Recipe::description) << "asked again";
+  EXPECT_EQ(drink.getCost(), Recipe::cost) << "asked again";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Recipes, RecipeTest,
-    ::testing::Values(
-        RecipeCase{"Espresso", [] { return ask(Espresso{}); },
-                   "Shot of espresso", 3},
-        RecipeCase{"Decaf", [] { return ask(Decaf{}); }, "Cup of decaf coffee",
-                   2},
-        RecipeCase{"Milk", [] { return ask(MilkDecorator<Decaf>{Decaf{}}); },
-                   "Cup of decaf coffee, with milk", 4},
-        RecipeCase{"ChocolateSyrup",
-                   [] { return ask(ChocolateSyrupDecorator<Decaf>{Decaf{}}); },
-                   "Cup of decaf coffee, with chocolate syrup", 3},
-        RecipeCase{"WhippedCream",
-                   [] { return ask(WhippedCreamDecorator<Decaf>{Decaf{}}); },
-                   "Cup of decaf coffee, with whipped cream", 3},
-        RecipeCase{"Cinnamon",
-                   [] { return ask(CinnamonDecorator<Decaf>{Decaf{}}); },
-                   "Cup of decaf coffee, with cinnamon powder", 3},
-        RecipeCase{"CinnamonRemoved",
-                   [] {
-                     CinnamonDecorator<Decaf> cinnamon{Decaf{}};
-                     cinnamon.removeCinnamon();
-                     return ask(cinnamon);
-                   },
-                   "Cup of decaf coffee", 2},
-        RecipeCase{"MilkTwice",
-                   [] {
-                     return ask(MilkDecorator<MilkDecorator<Decaf>>{
-                         MilkDecorator<Decaf>{Decaf{}}});
-                   },
-                   "Cup of decaf coffee, with milk, with milk", 6}),
-    ::testing::PrintToStringParamName());
+// Only a description's text may take memory: the drink itself is values
+// nested in values. A throwing allocation would throw here, and the count
+// shows a nothrow one. The empty asm tells the compiler that the drink is
+// read, so that it keeps what building the drink does rather than drop an
+// allocation no one reads.
+TYPED_TEST(RecipeTest, IsBuiltAndPricedWithoutAllocating) {
+  const std::size_t callsBefore = brewtest::allocationCalls();
+  std::int32_t cost = 0;
+  {
+    const brewtest::FailingAllocations none(/*allowed=*/0);
+    const auto drink = TypeParam::make();
+    asm volatile("" : : "r"(&drink) : "memory");
+    cost = drink.getCost();
+  }
+  EXPECT_EQ(brewtest::allocationCalls(), callsBefore);
+  EXPECT_EQ(cost, TypeParam::cost);
+}
+
+TEST(DrinkCopy, OfACinnamonHasASwitchOfItsOwn) {
+  const CinnamonDecorator<Decaf> original{Decaf{}};
+  CinnamonDecorator<Decaf> copy = original;
+  copy.removeCinnamon();
+  EXPECT_EQ(original.getDescription(),
+            "Cup of decaf coffee, with cinnamon powder");
+  EXPECT_EQ(original.getCost(), 3);
+  EXPECT_EQ(copy.getDescription(), "Cup of decaf coffee");
+  EXPECT_EQ(copy.getCost(), 2);
+  const CinnamonDecorator<Decaf> copyOfTheCopy = copy;
+  EXPECT_EQ(copyOfTheCopy.getDescription(), "Cup of decaf coffee")
+      << "the removal was not copied";
+  EXPECT_EQ(copyOfTheCopy.getCost(), 2) << "the removal was not copied";
+}
+
+// A condiment holds a copy of the drink it is given, not the drink itself.
+TEST(DrinkCopy, IsTakenOfTheDrinkACondimentIsAddedTo) {
+  CinnamonDecorator<Decaf> cinnamon{Decaf{}};
+  const MilkDecorator<CinnamonDecorator<Decaf>> milk{cinnamon};
+  cinnamon.removeCinnamon();
+  EXPECT_EQ(milk.getDescription(),
+            "Cup of decaf coffee, with cinnamon powder, with milk");
+  EXPECT_EQ(milk.getCost(), 5);
+}
+
+// The original is destroyed and a drink with its cinnamon is built in its
+// place: a copy that shared anything with it would now read the new one.
+TEST(DrinkCopy, OfAChainAnswersAsBeforeOnceTheOriginalIsReplaced) {
+  std::optional<decltype(SeventhOrderRecipe::make())> original{
+      SeventhOrderRecipe::make()};
+  const auto copy = *original;
+  original.reset();
+  original.emplace(
+      WhippedCreamDecorator<ChocolateSyrupDecorator<MilkDecorator<Espresso>>>{
+          ChocolateSyrupDecorator<MilkDecorator<Espresso>>{
+              MilkDecorator<Espresso>{Espresso{}}}});
+  EXPECT_EQ(copy.getDescription(), SeventhOrderRecipe::description);
+  EXPECT_EQ(copy.getCost(), SeventhOrderRecipe::cost);
+  EXPECT_EQ(original->getCost(), 8);
+}
 
 }  // namespace

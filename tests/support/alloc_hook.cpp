@@ -140,6 +140,8 @@ namespace brewtest {
 
 std::size_t liveAllocations() { return live; }
 
+std::size_t allocationCalls() { return calls; }
+
 FailingAllocations::FailingAllocations(std::size_t allowed) {
   allowedInProcess = allowed;
   failingInProcess = true;

@@ -13,6 +13,9 @@ inline constexpr const char* allocReportVariable = "BREWTEST_ALLOC_REPORT";
 // Blocks obtained from the allocation functions and not yet given back.
 std::size_t liveAllocations();
 
+// Calls of the allocation functions so far, failed ones included.
+std::size_t allocationCalls();
+
 // While it lives, the first `allowed` allocations succeed and every later
 // one fails: a throwing form throws std::bad_alloc, a nothrow form returns
 // null.
