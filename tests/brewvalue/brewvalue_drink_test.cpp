@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What a drink accepts as its recipe: a copyable value whose answers have
 // exactly the types of a drink's, asked on a const object. A Drink is one
-// too, and is copied or moved rather than wrapped (see DrinkCopy and
-// DrinkMove below).
+// too, and is copied or moved rather than wrapped (checked at run time in
+// DrinkCopy.OfADrinkGivenToTheConstructorAddsNoLayer).
 struct GoodRecipe {
   [[nodiscard]] std::string getDescription() const { return "Good"; }
   [[nodiscard]] std::int32_t getCost() const { return 1; }
@@ -129,22 +129,20 @@ struct NonConstRecipe {
 };
 
 template <class R>
-constexpr bool accepted =
-    brewvalue::Recipe<R>&& std::is_constructible_v<Drink, R>;
+concept Accepted = brewvalue::Recipe<R> && std::is_constructible_v<Drink, R>;
 template <class R>
-constexpr bool refused =
-    !brewvalue::Recipe<R> && !std::is_constructible_v<Drink, R>;
+concept Refused = !brewvalue::Recipe<R> && !std::is_constructible_v<Drink, R>;
 
-static_assert(accepted<GoodRecipe>);
-static_assert(accepted<MilkDecorator> && accepted<CinnamonDecorator>);
+static_assert(Accepted<GoodRecipe>);
+static_assert(Accepted<MilkDecorator> && Accepted<CinnamonDecorator>);
 static_assert(brewvalue::Recipe<Drink>);
-static_assert(refused<MoveOnlyRecipe>, "a drink must copy its recipe");
-static_assert(refused<Int64CostRecipe> && refused<LongLongCostRecipe> &&
-                  refused<UnsignedCostRecipe>,
+static_assert(Refused<MoveOnlyRecipe>, "a drink must copy its recipe");
+static_assert(Refused<Int64CostRecipe> && Refused<LongLongCostRecipe> &&
+                  Refused<UnsignedCostRecipe>,
               "the cost is a std::int32_t");
-static_assert(refused<PointerDescriptionRecipe>,
+static_assert(Refused<PointerDescriptionRecipe>,
               "the description is a std::string");
-static_assert(refused<NonConstRecipe>, "a recipe is asked on a const object");
+static_assert(Refused<NonConstRecipe>, "a recipe is asked on a const object");
 
 // A recipe that tells its copies apart: each copy takes the next number, and
 // every request is logged with the number of the recipe that answered.
