@@ -10,11 +10,12 @@
 
 namespace brewvalue {
 
-// What a drink can be made from: a value that answers the two questions of
-// every drink. (It must also be copyable, which cloning checks; asked here,
-// whether a condiment holding a Drink can be copied would ask this again.)
+// What a drink can be made from: a copyable value that answers the two
+// questions of every drink on a const object, with exactly these types. A
+// drink copies its recipe whenever it is copied, so a recipe that cannot be
+// copied is refused here, not deep inside the drink.
 template <class T>
-concept Recipe = requires(const T& recipe) {
+concept Recipe = std::copy_constructible<T> && requires(const T& recipe) {
   { recipe.getDescription() } -> std::same_as<std::string>;
   { recipe.getCost() } -> std::same_as<std::int32_t>;
 };
@@ -29,21 +30,27 @@ concept OtherThanDrink = !std::same_as<std::remove_cvref_t<T>, Drink>;
 // its whole recipe, so a copy is independent of its original: changing or
 // destroying one leaves the other as it was. There is nothing to keep alive
 // and no destruction order; the recipe's type is erased behind a small
-// interface that only this class sees. A moved-from drink holds no recipe:
-// it may be assigned to or destroyed, but not asked.
+// interface that only this class sees.
+// A moved-from drink is empty: it holds no recipe. Copying an empty drink
+// gives an empty drink, assigning one makes the target empty, and an empty
+// drink may be assigned to or destroyed. Asking it for its description or
+// cost is not allowed: a drink that is asked must hold a recipe.
 class Drink {
  public:
-  template <Recipe R>
-  requires OtherThanDrink<R>
+  // Any recipe but a Drink, which is copied or moved instead of wrapped.
+  // OtherThanDrink is asked first: Recipe<Drink> asks whether a Drink can be
+  // copied, which looks at this constructor and would ask Recipe<Drink> again.
+  template <class R>
+  requires OtherThanDrink<R> && Recipe<R>
   explicit Drink(R recipe)
       : self(std::make_unique<Model<R>>(std::move(recipe))) {}
 
-  Drink(const Drink& other) : self(other.self->clone()) {}
+  Drink(const Drink& other) : self(cloneOf(other)) {}
   Drink(Drink&& other) noexcept = default;
   // The copy is complete before this drink changes: a failed copy leaves it.
   Drink& operator=(const Drink& other) {
     if (this != &other) {
-      self = other.self->clone();
+      self = cloneOf(other);
     }
     return *this;
   }
@@ -89,6 +96,11 @@ class Drink {
    private:
     R recipe;
   };
+
+  // A copy of the other drink's recipe, or none if that drink is empty.
+  static std::unique_ptr<IRecipe> cloneOf(const Drink& other) {
+    return other.self ? other.self->clone() : nullptr;
+  }
 
   std::unique_ptr<IRecipe> self;
 };

@@ -1,0 +1,151 @@
+// The order report's checks, shared by every design that has one: its two
+// lines, its one flush, and the order and moment of its two requests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <ios>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "alloc_hook.h"
+#include "recording_buffer.h"
+
+namespace brewtest {
+
+// What a spy drink answers, set by the test, and the requests made of it:
+// 'D' or 'C' for each description or cost asked. Optional hooks run at the
+// start of each request, to look at the world at that moment.
+class SpyAnswers {
+ public:
+  SpyAnswers(std::string text, std::int32_t cost)
+      : text_(std::move(text)), cost_(cost) {}
+  SpyAnswers(const SpyAnswers&) = delete;
+  SpyAnswers& operator=(const SpyAnswers&) = delete;
+  SpyAnswers(SpyAnswers&&) = delete;
+  SpyAnswers& operator=(SpyAnswers&&) = delete;
+  ~SpyAnswers() = default;
+
+  [[nodiscard]] std::string describe() {
+    log_ += 'D';
+    if (onDescription) {
+      onDescription();
+    }
+    return text_;
+  }
+  [[nodiscard]] std::int32_t charge() {
+    log_ += 'C';
+    if (onCost) {
+      onCost();
+    }
+    return cost_;
+  }
+  // The requests so far, oldest first; reading it clears it.
+  std::string takeLog() { return std::exchange(log_, {}); }
+
+  std::function<void()> onDescription;
+  std::function<void()> onCost;
+
+ private:
+  std::string text_;
+  std::int32_t cost_;
+  std::string log_;
+};
+
+// A plain copyable value that answers, on a const object, as its answers
+// say: every design can make a drink of it.
+class SpyRecipe {
+ public:
+  explicit SpyRecipe(SpyAnswers& answers) : answers_(&answers) {}
+
+  [[nodiscard]] std::string getDescription() const {
+    return answers_->describe();
+  }
+  [[nodiscard]] std::int32_t getCost() const { return answers_->charge(); }
+
+ private:
+  SpyAnswers* answers_;
+};
+
+// How one design's order report is reached, for the type of drink its
+// printOrder is given; each design's test specialises it in namespace
+// brewtest:
+//   static DRINK make(SpyRecipe recipe);   that design's drink of the recipe
+//   static void print(const DRINK& drink); that design's printOrder of it
+// and then runs the checks below for that type:
+//   INSTANTIATE_TYPED_TEST_SUITE_P(PrintOrder, OrderReportTest, DrinkType);
+template <class DrinkType>
+struct OrderReport;
+
+// The checks of one design's printOrder, for the drink type it is given.
+template <class DrinkType>
+class OrderReportTest : public ::testing::Test {};
+
+TYPED_TEST_SUITE_P(OrderReportTest);
+
+TYPED_TEST_P(OrderReportTest,
+             WritesTheTwoLinesAndAnEmptyLineFlushingOnlyTheFirst) {
+  SpyAnswers answers("Shot of espresso, with milk", 5);
+  const auto drink = OrderReport<TypeParam>::make(SpyRecipe{answers});
+  const CaptureStdout capture;
+  OrderReport<TypeParam>::print(drink);
+  const std::string firstLine = "You ordered: Shot of espresso, with milk\n";
+  EXPECT_EQ(capture.buffer().text(),
+            firstLine + "cost of the drink is: $5\n\n");
+  EXPECT_EQ(capture.buffer().flushedAt(),
+            std::vector<std::size_t>{firstLine.size()});
+}
+
+TYPED_TEST_P(OrderReportTest,
+             AsksForTheCostOnlyOnceTheDescriptionLineIsFlushedAndGone) {
+  // Long enough to live on the heap, so that its release shows in the count.
+  const std::string text(200, 'x');
+  SpyAnswers answers(text, 12);
+  const auto drink = OrderReport<TypeParam>::make(SpyRecipe{answers});
+  const CaptureStdout capture;
+  std::string seenAtCost;
+  std::vector<std::size_t> flushesAtCost;
+  std::size_t liveAtCost = 0;
+  answers.onCost = [&] {
+    liveAtCost = liveAllocations();  // before the copies below
+    seenAtCost = capture.buffer().text();
+    flushesAtCost = capture.buffer().flushedAt();
+  };
+  const std::size_t liveBefore = liveAllocations();
+  OrderReport<TypeParam>::print(drink);
+
+  const std::string firstLine = "You ordered: " + text + "\n";
+  EXPECT_EQ(answers.takeLog(), "DC");
+  EXPECT_EQ(seenAtCost, firstLine) << "nothing of the cost line before";
+  EXPECT_EQ(flushesAtCost, std::vector<std::size_t>{firstLine.size()});
+  EXPECT_EQ(liveAtCost, liveBefore) << "the description text is still held";
+  EXPECT_EQ(capture.buffer().text(),
+            firstLine + "cost of the drink is: $12\n\n");
+}
+
+TYPED_TEST_P(OrderReportTest, LeavesTheStreamFormattingAsItFoundIt) {
+  SpyAnswers answers("Plain", 1234);
+  const auto drink = OrderReport<TypeParam>::make(SpyRecipe{answers});
+  const std::ios_base::fmtflags flags = std::cout.flags();
+  const std::streamsize width = std::cout.width();
+  const char fill = std::cout.fill();
+  const CaptureStdout capture;
+  OrderReport<TypeParam>::print(drink);
+  EXPECT_EQ(capture.buffer().text(),
+            "You ordered: Plain\ncost of the drink is: $1234\n\n");
+  EXPECT_EQ(std::cout.flags(), flags);
+  EXPECT_EQ(std::cout.width(), width);
+  EXPECT_EQ(std::cout.fill(), fill);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(
+    OrderReportTest, WritesTheTwoLinesAndAnEmptyLineFlushingOnlyTheFirst,
+    AsksForTheCostOnlyOnceTheDescriptionLineIsFlushedAndGone,
+    LeavesTheStreamFormattingAsItFoundIt);
+
+}  // namespace brewtest
