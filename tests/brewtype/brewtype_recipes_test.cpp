@@ -73,8 +73,11 @@ static_assert(MilkDecorator<MilkDecorator<Espresso>>{
                   MilkDecorator<Espresso>{Espresso{}}}
                   .getCost() == 7);
 
+}  // namespace
+
 // Each recipe: how it is made, by a function the compiler can run, and what
-// it answers.
+// it answers. Outside the unnamed namespace, so that the test names show them
+// plainly (RecipeTest...<EspressoRecipe>).
 struct EspressoRecipe {
   static constexpr Espresso make() { return Espresso{}; }
   static constexpr const char* description = "Shot of espresso";
@@ -153,6 +156,8 @@ struct SeventhOrderRecipe {
       "Shot of espresso, with milk, with chocolate syrup, with whipped cream";
   static constexpr std::int32_t cost = 7;
 };
+
+namespace {
 
 template <class Recipe>
 class RecipeTest : public ::testing::Test {};
