@@ -1,14 +1,16 @@
-// Benchmarks of the three designs: requests along condiment chains of
+// Benchmarks of the four designs: requests along condiment chains of
 // growing depth, the same drink built and asked each way, and one order
-// report.
+// report. brewtype's chains are in type_chain_benchmark.cpp.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <streambuf>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,8 +18,10 @@
 #include "brewstack/condiments.h"
 #include "brewstack/order.h"
 #include "brewswitch/flagged_espresso.h"
+#include "brewtype/recipes.h"
 #include "brewvalue/drink.h"
 #include "brewvalue/recipes.h"
+#include "per_wrapper.h"
 
 namespace {
 
@@ -70,20 +74,14 @@ class Chain {
   const IBeverage* top_ = nullptr;
 };
 
-// Reports the time of one request divided by the chain's depth.
-void countPerWrapper(benchmark::State& state) {
-  state.counters["per_wrapper"] =
-      benchmark::Counter(static_cast<double>(state.range(0)),
-                         benchmark::Counter::kIsIterationInvariantRate |
-                             benchmark::Counter::kInvert);
-}
+using brewbench::countPerWrapper;
 
 void chainDescription(benchmark::State& state) {
   const Chain chain(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(chain.top().getDescription());
   }
-  countPerWrapper(state);
+  countPerWrapper(state, state.range(0));
 }
 BENCHMARK(chainDescription)->RangeMultiplier(2)->Range(1, 4096);
 
@@ -92,11 +90,11 @@ void chainCost(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(chain.top().getCost());
   }
-  countPerWrapper(state);
+  countPerWrapper(state, state.range(0));
 }
 BENCHMARK(chainCost)->RangeMultiplier(2)->Range(1, 4096);
 
-// The same drink both ways: espresso with milk and chocolate syrup.
+// The same drink each way: espresso with milk and chocolate syrup.
 void flaggedDescription(benchmark::State& state) {
   const FlaggedEspresso espresso(/*milk=*/true, /*chocolateSyrup=*/true);
   for (auto _ : state) {
@@ -180,7 +178,7 @@ void valueChainDescription(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(drink.getDescription());
   }
-  countPerWrapper(state);
+  countPerWrapper(state, state.range(0));
 }
 BENCHMARK(valueChainDescription)->RangeMultiplier(2)->Range(1, 4096);
 
@@ -189,7 +187,7 @@ void valueChainCost(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(drink.getCost());
   }
-  countPerWrapper(state);
+  countPerWrapper(state, state.range(0));
 }
 BENCHMARK(valueChainCost)->RangeMultiplier(2)->Range(1, 4096);
 
@@ -229,6 +227,63 @@ void valueCopy(benchmark::State& state) {
 }
 BENCHMARK(valueCopy);
 
+// The same drink as a type: two condiments held by value, nothing on the
+// heap, and a cost the compiler can work out.
+using TypeDrink = brewtype::ChocolateSyrupDecorator<
+    brewtype::MilkDecorator<brewtype::Espresso>>;
+
+TypeDrink typeDrink() {
+  return TypeDrink{
+      brewtype::MilkDecorator<brewtype::Espresso>{brewtype::Espresso{}}};
+}
+
+void typeDescription(benchmark::State& state) {
+  const TypeDrink drink = typeDrink();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(drink.getDescription());
+  }
+}
+BENCHMARK(typeDescription);
+
+void typeCost(benchmark::State& state) {
+  const TypeDrink drink = typeDrink();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(drink.getCost());
+  }
+}
+BENCHMARK(typeCost);
+
+void typeBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    const TypeDrink drink = typeDrink();
+    benchmark::DoNotOptimize(&drink);
+  }
+}
+BENCHMARK(typeBuild);
+
+// A copy of a drink as a type is a copy of its value.
+void typeCopy(benchmark::State& state) {
+  const TypeDrink drink = typeDrink();
+  for (auto _ : state) {
+    const TypeDrink copy = drink;
+    benchmark::DoNotOptimize(&copy);
+  }
+}
+BENCHMARK(typeCopy);
+
+// The CPUs this process may run on, as the kernel lists them ("7", "0-14").
+std::string allowedCpus() {
+  std::ifstream status("/proc/self/status");
+  const std::string key = "Cpus_allowed_list:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(key, 0) == 0) {
+      const auto start = line.find_first_not_of(" \t", key.size());
+      return start == std::string::npos ? "" : line.substr(start);
+    }
+  }
+  return "unknown";
+}
+
 // A stream buffer that accepts and forgets everything.
 class DiscardBuffer final : public std::streambuf {
  protected:
@@ -256,10 +311,15 @@ BENCHMARK(orderReport);
 }  // namespace
 
 // Takes one flag of its own, --default_heap; the rest are Google Benchmark's.
+// The output's context records what the figures depend on: the compiler and
+// build type, the CPUs the run was allowed (one, when pinned with taskset),
+// the heap setting, and the arguments the run was given.
 int main(int argc, char** argv) {
   bool defaultHeap = false;
+  std::string arguments;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
+    arguments.append(i == 1 ? "" : " ").append(argv[i]);
     if (std::strcmp(argv[i], "--default_heap") == 0) {
       defaultHeap = true;
     } else {
@@ -274,6 +334,12 @@ int main(int argc, char** argv) {
     // top keeps it out of the figures. --default_heap keeps it in.
     mallopt(M_TOP_PAD, 16 << 20);
   }
+  brewbench::registerTypeChains();
+  benchmark::AddCustomContext("compiler", BREW_BENCH_COMPILER);
+  benchmark::AddCustomContext("build_type", BREW_BENCH_BUILD_TYPE);
+  benchmark::AddCustomContext("cpus_allowed", allowedCpus());
+  benchmark::AddCustomContext("heap", defaultHeap ? "default" : "top padded");
+  benchmark::AddCustomContext("arguments", arguments);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
