@@ -6,14 +6,14 @@ diagnostic cells of the README's Lessons table equal to what the checks match.
                   [--silenced-by FLAG] [--env NAME=VALUE]... [--cwd DIR]
                   -- COMMAND...
 
-    Runs COMMAND and passes only when all three hold:
+    Runs COMMAND and passes only when all of these hold:
       - it exits with status N (the compiler's failure, ASan's exitcode,
         valgrind's --error-exitcode; 0 for a warning);
       - a line of its standard error is, whole, the report REGEX;
       - each --then REGEX is, whole, a later line of that same report, in
-        the order given: a frame or a note in the lesson's own code.
-    With --silenced-by, the report must also be gone when FLAG ends the
-    command: a warning is the compiler's own, not a text printed.
+        the order given: a frame or a note in the lesson's own code;
+      - with --silenced-by, the report is gone when FLAG ends the command:
+        a warning is the compiler's own, not a text printed.
     A report runs until the next diagnostic of a compiler, the end of an
     ASan report (its SUMMARY line) or of a valgrind error (its blank line).
     Prints "matched: LINE", the report line with its varying parts written
@@ -163,8 +163,9 @@ def as_cell(line):
 
 
 def lessons_table(text):
-    """The Lessons table: its row lines' indices in `lines`, and the indices
-    of the diagnostic and command columns."""
+    """The README's lines, the indices of the Lessons table's rows among
+    them (its header and rule left out), and the indices of its diagnostic
+    and command columns."""
     lines = text.split("\n")
     try:
         start = lines.index("## Lessons")
@@ -238,6 +239,9 @@ def check_readme(arguments):
                             f"lesson test: {lines[index]}")
             continue
         name = f"lesson.{key[0]}.{key[1]}"
+        if key in seen:
+            problems.append(f"README row {index + 1}: a second row for {name}")
+            continue
         if key not in matched:
             problems.append(f"README row {index + 1}: no test {name} here")
             continue
