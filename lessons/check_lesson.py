@@ -3,7 +3,7 @@
 diagnostic cells of the README's Lessons table equal to what the checks match.
 
   check_lesson.py run --status N --report REGEX [--then REGEX]...
-                  [--silenced-by FLAG] [--env NAME=VALUE]... [--cwd DIR]
+                  [--gone-with FLAG] [--env NAME=VALUE]... [--cwd DIR]
                   -- COMMAND...
 
     Runs COMMAND and passes only when all of these hold:
@@ -12,8 +12,10 @@ diagnostic cells of the README's Lessons table equal to what the checks match.
       - a line of its standard error is, whole, the report REGEX;
       - each --then REGEX is, whole, a later line of that same report, in
         the order given: a frame or a note in the lesson's own code;
-      - with --silenced-by, the report is gone when FLAG ends the command:
-        a warning is the compiler's own, not a text printed.
+      - with --gone-with, the report is gone when FLAG ends the command:
+        a warning's -Wno- flag, or -E (preprocessing only) for an error, so
+        that a text the lesson has printed (#pragma message, #error) does
+        not pass for the compiler's own diagnostic.
     A report runs until the next diagnostic of a compiler, the end of an
     ASan report (its SUMMARY line) or of a valgrind error (its blank line).
     Prints "matched: LINE", the report line with its varying parts written
@@ -114,12 +116,12 @@ def run_check(arguments):
                             "it by lines for all of: " +
                             ", ".join(repr(pattern)
                                       for pattern in arguments.then))
-    elif arguments.silenced_by:
-        silenced = [*arguments.command, arguments.silenced_by]
-        _, silenced_stderr = run_command(silenced, arguments)
-        if find_report(silenced_stderr.splitlines(), report, then):
-            problems.append(f"the report stays with {arguments.silenced_by}: "
-                            f"it is not the compiler's warning")
+    elif arguments.gone_with:
+        again = [*arguments.command, arguments.gone_with]
+        _, again_stderr = run_command(again, arguments)
+        if find_report(again_stderr.splitlines(), report, then):
+            problems.append(f"the report stays with {arguments.gone_with}: "
+                            f"it is a text, not the compiler's diagnostic")
     if problems:
         print("ran:", " ".join(arguments.command))
         for problem in problems:
@@ -284,7 +286,7 @@ def main():
     run.add_argument("--status", type=int, required=True)
     run.add_argument("--report", required=True)
     run.add_argument("--then", action="append", default=[])
-    run.add_argument("--silenced-by")
+    run.add_argument("--gone-with")
     run.add_argument("--env", action="append", default=[])
     run.add_argument("--cwd")
     run.add_argument("command", nargs="+")
