@@ -7,8 +7,8 @@
 // delete is given IBeverage's size, not the object's: undefined behaviour.
 // What catches it: both compilers' -Wall (GCC's -Wdelete-non-virtual-dtor,
 // Clang's -Wdelete-abstract-non-virtual-dtor), and at run time
-// AddressSanitizer's new-delete-type-mismatch (Clang 14 reports it only with
-// -fsized-deallocation).
+// AddressSanitizer's new-delete-type-mismatch; Clang, in every version tried
+// (13 to 16), reports it only with -fsized-deallocation.
 // The mend: delete it as the MilkDecorator it is, or better, hold it in
 // std::unique_ptr<MilkDecorator>.
 #include "brewstack/beverage.h"

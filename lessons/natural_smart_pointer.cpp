@@ -9,7 +9,9 @@
 // What catches it: Clang's -Wall, inside unique_ptr's deleter
 // (-Wdelete-abstract-non-virtual-dtor); GCC 12 is silent, since the delete
 // sits in a system header. At run time AddressSanitizer reports
-// new-delete-type-mismatch, with either compiler.
+// new-delete-type-mismatch, with either compiler; Clang, in every version
+// tried (13 to 16), only with -fsized-deallocation, without which it reports
+// nothing.
 // The mend: std::unique_ptr<MilkDecorator>, as brewstack/main.cpp holds it.
 #include <memory>
 

@@ -6,9 +6,12 @@
 // while the code that created that drink destroys it as well. The drink is
 // destroyed twice: its destructor runs on freed memory, then its storage is
 // freed a second time.
-// What catches it: AddressSanitizer. It first reports heap-use-after-free,
-// in the second destructor; built to go on after that report, it then
-// reports the double free itself.
+// What catches it: AddressSanitizer, at the drink's first touch after the
+// wrapper freed it: heap-use-after-free, a WRITE of size 8 in the second
+// destructor, as it stores the vtable pointer. ASan stops at that report, so
+// it never reaches the second free. valgrind memcheck goes on past the
+// invalid writes and reads of that destructor to the double free itself,
+// "Invalid free()", with the wrapper's destructor as where it was freed first.
 // The mend: a wrapper's destructor leaves the wrapped drink alone, as
 // BeverageDecorator's does.
 #include <memory>

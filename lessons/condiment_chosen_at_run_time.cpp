@@ -1,0 +1,26 @@
+// Lesson: a condiment chosen at run time.
+//
+// Rule: in brewtype a drink's shape is its type, so it is fixed when the
+// program is compiled.
+// The mistake: whether the espresso gets milk is decided by a run-time
+// condition, flag ? MilkDecorator<Espresso>{Espresso{}} : Espresso{}. The two
+// arms are different types, and the expression needs one type for both.
+// What catches it: the compiler. Neither arm converts to the other's type,
+// because the condiments' constructors are explicit: an Espresso never turns
+// into a MilkDecorator<Espresso> unasked. (Were they not, the espresso arm
+// would quietly become a milk drink.)
+// The mend: a drink whose shape is chosen at run time needs its type erased:
+// brewvalue's Drink holds either, as in
+// flag ? Drink{MilkDecorator{Drink{Espresso{}}}} : Drink{Espresso{}}.
+#include "brewtype/order.h"
+#include "brewtype/recipes.h"
+
+int main(int argc, char**) {
+  using brewtype::Espresso;
+  using brewtype::MilkDecorator;
+  const bool withMilk = argc > 1;
+  const auto drink =
+      withMilk ? MilkDecorator<Espresso>{Espresso{}} : Espresso{};
+  brewtype::printOrder(drink);
+  return 0;
+}
