@@ -40,6 +40,8 @@ import readme_blocks
 # - the specializations that the headers' own code instantiates: the
 #   templates are drawn, not their uses;
 # - free functions (each design's printOrder);
+# - a concept's conjuncts other than requires-expressions, such as
+#   std::copyable<T>: Clang 14's JSON does not name the concept they use;
 # - these names, by design:
 OMITTED = {
     # A detail of Drink's constructor's constraint: a Drink is copied, not
@@ -228,10 +230,21 @@ def read_template(node, classes):
     read_class(pattern, parameters, classes)
 
 
+def requires_expressions(node):
+    """The requires-expressions of a constraint, through its && and ||."""
+    if node["kind"] == "RequiresExpr":
+        return [node]
+    if node["kind"] in ("BinaryOperator", "ParenExpr"):
+        return [r for n in node.get("inner", []) for r in
+                requires_expressions(n)]
+    return []
+
+
 def read_concept(node, classes):
     concept = Class(node["name"], kind="concept")
-    requires = next(n for n in node["inner"] if n["kind"] == "RequiresExpr")
-    for requirement in requires.get("inner", []):
+    requirements = [r for n in node["inner"] for e in requires_expressions(n)
+                    for r in e.get("inner", [])]
+    for requirement in requirements:
         if requirement["kind"] != "CompoundRequirement":
             continue
         call, constraint = requirement["inner"]
