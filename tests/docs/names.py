@@ -1,0 +1,265 @@
+"""Checks that every name the READMEs cite exists under that name.
+
+    names.py ROOT BUILD CTEST [--strict] [--bench PROGRAM] README...
+
+Each span in backticks, outside fenced blocks, and each relative link target
+is read by these rules, in order; a span with spaces (a command) is read
+word by word, and `--preset NAME` names a preset:
+- a benchmark: a name that the benchmark program lists (its family, before
+  the first '/'), or that bench/*.cpp registers with BENCHMARK(...);
+- a path: a word with '/', a known file extension, or a leading '.'; it
+  exists in the work tree, from the root or from the README's folder (`*`
+  and `<placeholder>` match any name). `build/PRESET/REST` names a preset,
+  and REST, in this build;
+- a test: dotted names (`brewstack.Chain.KeepsTheSameCondimentTwice`,
+  `memcheck.brewtype`): whole parts of a name that `ctest -N` lists;
+- a CTest name or target: a snake_case word (`readme_names`,
+  `clang_format`): a name that `ctest -N` lists, or a name in the code or
+  the CMake files;
+- a class: a word starting upper case, with a lower-case letter (`Drink`,
+  `MilkDecorator<Espresso>`, `CinnamonDecorator::removeCinnamon`): a class,
+  struct, concept, alias or test suite declared in the project's C++ code;
+  a camelCase name after it, or alone (`printOrder`, `getCost`), is a name
+  in that code;
+- anything else (flags, keywords, text, standard names after `std::`) is not
+  a name, and not checked.
+A link `[text](target)` is a path, and `#anchor` a heading of the same file.
+Only a build of every part, such as the docs preset's (--strict), registers
+every test and builds every program: elsewhere, a test or a build output
+missing from this build is reported, not failed.
+"""
+
+import glob
+import os
+import re
+import subprocess
+import sys
+
+# Cited, but not in the work tree or the code, and why.
+EXCEPTIONS = {
+    "@mermaid-js/mermaid-cli": "an npm package",
+    "CaramelDecorator": "the condiment that \"Change it\" shows how to add",
+    "withCaramel": "the same, in brewswitch",
+}
+
+EXTENSIONS = (".h", ".cpp", ".c", ".sh", ".md", ".txt", ".json", ".stdout",
+              ".flushes", ".py", ".yml", ".mmd", ".png")
+SOURCES = (".h", ".cpp", ".c")
+SKIPPED_DIRS = {".git", "build", "node_modules"}
+
+
+def spans(text):
+    """The backticked spans and link targets outside fenced blocks."""
+    outside = re.sub(r"^```.*?^```", "", text, flags=re.DOTALL | re.MULTILINE)
+    outside = re.sub(r"<!--.*?-->", "", outside, flags=re.DOTALL)
+    code = re.findall(r"`([^`\n]+)`", outside)
+    links = re.findall(r"\]\(([^)\s]+)\)", re.sub(r"`[^`\n]+`", "", outside))
+    return code, links
+
+
+def slug(heading):
+    """A heading's anchor, as GitHub makes it."""
+    text = re.sub(r"[^\w\- ]", "", heading.strip().lower())
+    return text.replace(" ", "-")
+
+
+class Project:
+    def __init__(self, root, build, ctest, bench, strict):
+        self.root, self.build, self.strict = root, build, strict
+        self.code = ""
+        for folder, dirs, files in os.walk(root):
+            dirs[:] = [d for d in dirs if d not in SKIPPED_DIRS]
+            for name in files:
+                if name.endswith(SOURCES):
+                    with open(os.path.join(folder, name),
+                              encoding="utf-8", errors="replace") as file:
+                        self.code += file.read() + "\n"
+        self.types = set(re.findall(
+            r"\b(?:class|struct|concept|using|enum)\s+([A-Za-z_]\w*)",
+            self.code))
+        self.types |= set(re.findall(
+            r"\b(?:TYPED_)?TEST(?:_P|_F)?\(\s*(\w+)\s*,", self.code))
+        self.identifiers = set(re.findall(r"[A-Za-z_]\w*", self.code))
+        self.cmake = set()
+        for folder, dirs, files in os.walk(root):
+            dirs[:] = [d for d in dirs if d not in SKIPPED_DIRS]
+            if "CMakeLists.txt" in files:
+                with open(os.path.join(folder, "CMakeLists.txt"),
+                          encoding="utf-8") as file:
+                    self.cmake |= set(re.findall(r"[A-Za-z_]\w*", file.read()))
+        listed = subprocess.run([ctest, "--test-dir", build, "-N"],
+                                check=True, capture_output=True,
+                                text=True).stdout
+        self.tests = re.findall(r"Test\s+#\d+: (\S+)", listed)
+        self.benchmarks = set(re.findall(
+            r"BENCHMARK(?:_TEMPLATE\d*)?\(\s*(\w+)",
+            self.code if bench is None else ""))
+        for source in glob.glob(os.path.join(root, "bench", "*.cpp")):
+            with open(source, encoding="utf-8") as file:
+                self.benchmarks |= set(re.findall(
+                    r"BENCHMARK(?:_TEMPLATE\d*)?\(\s*(\w+)", file.read()))
+        if bench:
+            names = subprocess.run([bench, "--benchmark_list_tests"],
+                                   check=True, capture_output=True,
+                                   text=True).stdout.split()
+            self.benchmarks |= set(names) | {n.split("/")[0] for n in names}
+        with open(os.path.join(root, "CMakePresets.json"),
+                  encoding="utf-8") as file:
+            self.presets = set(re.findall(r'"name":\s*"([^"]+)"', file.read()))
+
+
+class Checker:
+    def __init__(self, project, readme):
+        self.project = project
+        self.readme = readme
+        self.folder = os.path.dirname(readme)
+        self.failures = []
+        self.notes = []
+
+    def fail(self, span, why):
+        self.failures.append(f"`{span}`: {why}")
+
+    def missing_from_build(self, span, why):
+        (self.failures if self.project.strict else self.notes).append(
+            f"`{span}`: {why}")
+
+    def path(self, span, word):
+        word = re.sub(r"(:(\d+|…))+:?$", "", word)  # a location's line, col
+        if word in EXCEPTIONS or word.startswith(("/", "~", "…", "http")):
+            return
+        pattern = re.sub(r"<[^>]*>", "*", word)
+        parts = pattern.strip("/").split("/")
+        if parts[0] == "build" and len(parts) >= 2:
+            if parts[1] != "*" and parts[1] not in self.project.presets:
+                self.fail(span, f"no preset {parts[1]}")
+            elif len(parts) > 2 and not glob.glob(
+                    os.path.join(self.project.build, *parts[2:])):
+                self.missing_from_build(span, "not in this build")
+            return
+        for base in (self.project.root, self.folder):
+            if glob.glob(os.path.join(base, pattern)):
+                return
+        # A file's name alone: in any folder.
+        if "/" not in pattern and glob.glob(
+                os.path.join(self.project.root, "**", pattern), recursive=True):
+            return
+        self.fail(span, "no such path")
+
+    def test(self, span, word):
+        """Whole parts of a test's name; a last part ending in … is a prefix."""
+        wanted = word.split(".")
+        prefix = wanted[-1].endswith("…")
+        wanted[-1] = wanted[-1].rstrip("…")
+        for name in self.project.tests:
+            parts = re.split(r"[./]", name)
+            for i in range(len(parts) - len(wanted) + 1):
+                found = parts[i:i + len(wanted)]
+                if found[:-1] == wanted[:-1] and (
+                        found[-1] == wanted[-1] or
+                        prefix and found[-1].startswith(wanted[-1])):
+                    return
+        self.missing_from_build(span, "no such test in this build")
+
+    def in_test_names(self, name):
+        return any(name in re.split(r"[./_]", test)
+                   for test in self.project.tests)
+
+    def code_names(self, span, word):
+        text = re.sub(r"\bstd::\w+", "", word)
+        for name in re.findall(r"[A-Za-z_]\w*", text):
+            upper = name[0].isupper() and re.search("[a-z]", name)
+            camel = name[0].islower() and re.search("[A-Z]", name)
+            if name in EXCEPTIONS:
+                continue
+            if upper and name not in self.project.types and \
+                    not self.in_test_names(name):
+                self.fail(span, f"no class {name} in the code")
+            elif camel and name not in self.project.identifiers:
+                self.fail(span, f"no name {name} in the code")
+
+    def word(self, span, word):
+        word = word.strip(",;:()")
+        if not word or word.startswith("-"):
+            return
+        if word in self.project.benchmarks or \
+                word.split("/")[0] in self.project.benchmarks:
+            return
+        if re.fullmatch(r"[\w.\-/*<>@~…+:]+", word) and (
+                "/" in word or word.endswith(EXTENSIONS) or
+                re.match(r"\.\w", word)):
+            self.path(span, word)
+        elif re.fullmatch(r"[A-Za-z_]\w*(\.[A-Za-z_]\w*)+…?", word):
+            self.test(span, word)
+        elif re.fullmatch(r"[a-z][a-z0-9]*(_[a-z0-9]+)+", word):
+            if word not in self.project.tests and \
+                    word not in self.project.identifiers and \
+                    word not in self.project.cmake:
+                self.fail(span, "no such test, target or name")
+        elif re.match(r"[A-Za-z_]", word):
+            self.code_names(span, word)
+
+    def span(self, span):
+        words = span.split()
+        if len(words) == 1:
+            self.word(span, span)
+            return
+        for i, word in enumerate(words):
+            if words[i - 1] == "--preset" and i > 0:
+                if word not in self.project.presets:
+                    self.fail(span, f"no preset {word}")
+            elif re.fullmatch(r"[\w.\-/*<>@~…+:]+", word) and (
+                    "/" in word or word.endswith(EXTENSIONS)):
+                self.word(span, word)
+
+    def link(self, target):
+        if re.match(r"\w+:", target):
+            return  # a URL
+        path, _, anchor = target.partition("#")
+        if path:
+            self.path(target, path)
+        elif anchor:
+            with open(self.readme, encoding="utf-8") as file:
+                headings = re.findall(r"^#+ (.*)$", file.read(), re.MULTILINE)
+            if anchor not in {slug(h) for h in headings}:
+                self.fail(target, "no such heading")
+
+    def run(self):
+        with open(self.readme, encoding="utf-8") as file:
+            code, links = spans(file.read())
+        for span in code:
+            self.span(span)
+        for target in links:
+            self.link(target)
+        return len(code) + len(links)
+
+
+def main():
+    arguments = sys.argv[1:]
+    strict = "--strict" in arguments
+    if strict:
+        arguments.remove("--strict")
+    bench = None
+    if "--bench" in arguments:
+        i = arguments.index("--bench")
+        bench = arguments[i + 1] or None
+        del arguments[i:i + 2]
+    if len(arguments) < 4:
+        raise SystemExit(__doc__)
+    root, build, ctest, *readmes = arguments
+    project = Project(root, build, ctest, bench, strict)
+    failed = False
+    for readme in readmes:
+        checker = Checker(project, readme)
+        cited = checker.run()
+        for note in checker.notes:
+            print(f"{readme}: note: {note}")
+        for failure in checker.failures:
+            print(f"{readme}: {failure}")
+        failed = failed or bool(checker.failures)
+        print(f"{readme}: {cited} names cited, {len(checker.failures)} "
+              "not found")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

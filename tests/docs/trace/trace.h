@@ -1,0 +1,43 @@
+// The call recorder behind the README's sequence diagrams: what it records,
+// and the three designs' sixth orders it is run on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+
+namespace brewtrace {
+
+// While it lives, standard output goes to a recorder, and every call and
+// return of an instrumented function, every write to standard output, every
+// flush and every freed block is recorded in the order it happens.
+class Recording {
+ public:
+  Recording();
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+  ~Recording();
+};
+
+// Keeps what one object of the traced chain answered when asked directly.
+void answered(const std::type_info& type, const std::string& description,
+              std::int32_t cost);
+
+// Asks a drink both questions, outside any recording, and keeps its answers.
+template <class D>
+void answer(const D& drink) {
+  answered(typeid(drink), drink.getDescription(), drink.getCost());
+}
+
+// Each builds its design's sixth order (whipped cream on chocolate syrup on
+// milk on espresso), reports it through the design's printOrder under a
+// Recording, then asks each layer of that chain, outermost first.
+void traceBrewstack();
+void traceBrewvalue();
+void traceBrewtype();
+
+// Writes what the last recording saw, then the answers kept, as JSON lines
+// that name the design, to standard output; then forgets both.
+void report(const char* design);
+
+}  // namespace brewtrace
