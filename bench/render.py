@@ -467,7 +467,9 @@ def render(run, figures):
         "## Allocations of a whole run",
         "",
         "Each program's run of its orders, as the allocation hook counts it "
-        "(`build/docs/tests/NAME_failalloc` with `BREWTEST_ALLOC_REPORT`; "
+        "(each program's copy with the hook, such as "
+        "`build/docs/tests/brewstack_failalloc`, run with "
+        "`BREWTEST_ALLOC_REPORT`; "
         "libstdc++, as the docs preset builds):",
         "",
         "| Program | allocations |",
