@@ -6,7 +6,9 @@
 Runs `embedme --verify`, which fails on any difference but one: it ignores a
 difference in whitespace at the end of a block, such as a transcript's final
 empty line. So each block that shows a whole file is also compared byte for
-byte: embedme writes the file's text and a newline before the closing fence.
+byte. A whole file is cited with the range of all its lines, PATH#L1-LN:
+without a range embedme adds a newline of its own before the closing fence,
+and a reader would see an empty line that the file does not have.
 `embedme README.md` (the docs target) rewrites the blocks.
 """
 
@@ -32,12 +34,23 @@ def main():
     stale = []
     shown = 0
     for match in EMBED.finditer(text):
-        path = match.group("path")
-        if "#L" in path:
-            continue  # a part of a file: embedme's check alone
-        shown += 1
+        path, _, lines = match.group("path").partition("#")
         with open(os.path.join(folder, path), encoding="utf-8") as file:
-            expected = file.read() + "\n"
+            expected = file.read()
+        whole = f"L1-L{expected.count(chr(10))}"
+        if not lines:
+            print(f"{readme}: cite {path} as {path}#{whole}, so that the "
+                  "block ends where the file ends")
+            stale.append(path)
+            continue
+        if lines != whole:
+            # The README shows whole files only: a range that stops short
+            # would let a file grow unseen.
+            print(f"{readme}: {path}#{lines} is not the whole file "
+                  f"({path}#{whole})")
+            stale.append(path)
+            continue
+        shown += 1
         if match.group("body") != expected:
             stale.append(path)
     for path in stale:
