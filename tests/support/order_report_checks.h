@@ -6,71 +6,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <ios>
 #include <iostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "alloc_hook.h"
 #include "recording_buffer.h"
+#include "spy_answers.h"
 
 namespace brewtest {
-
-// What a spy drink answers, set by the test, and the requests made of it:
-// 'D' or 'C' for each description or cost asked. Optional hooks run at the
-// start of each request, to look at the world at that moment.
-class SpyAnswers {
- public:
-  SpyAnswers(std::string text, std::int32_t cost)
-      : text_(std::move(text)), cost_(cost) {}
-  SpyAnswers(const SpyAnswers&) = delete;
-  SpyAnswers& operator=(const SpyAnswers&) = delete;
-  SpyAnswers(SpyAnswers&&) = delete;
-  SpyAnswers& operator=(SpyAnswers&&) = delete;
-  ~SpyAnswers() = default;
-
-  [[nodiscard]] std::string describe() {
-    log_ += 'D';
-    if (onDescription) {
-      onDescription();
-    }
-    return text_;
-  }
-  [[nodiscard]] std::int32_t charge() {
-    log_ += 'C';
-    if (onCost) {
-      onCost();
-    }
-    return cost_;
-  }
-  // The requests so far, oldest first; reading it clears it.
-  std::string takeLog() { return std::exchange(log_, {}); }
-
-  std::function<void()> onDescription;
-  std::function<void()> onCost;
-
- private:
-  std::string text_;
-  std::int32_t cost_;
-  std::string log_;
-};
-
-// A plain copyable value that answers, on a const object, as its answers
-// say: every design can make a drink of it.
-class SpyRecipe {
- public:
-  explicit SpyRecipe(SpyAnswers& answers) : answers_(&answers) {}
-
-  [[nodiscard]] std::string getDescription() const {
-    return answers_->describe();
-  }
-  [[nodiscard]] std::int32_t getCost() const { return answers_->charge(); }
-
- private:
-  SpyAnswers* answers_;
-};
 
 // How one design's order report is reached, for the type of drink its
 // printOrder is given; each design's test specialises it in namespace
