@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Renders every Mermaid diagram of a Markdown file with mermaid-cli (mmdc) in
-# Chromium, and fails if one does not render.
-#   tests/render_diagrams.sh MMDC CHROMIUM [README.md] [output folder]
+# Renders every Mermaid diagram of the Markdown pages given with mermaid-cli
+# (mmdc) in Chromium, and fails if one does not render or none is found.
+#   tests/render_diagrams.sh MMDC CHROMIUM OUTPUT_FOLDER PAGE...
 set -euo pipefail
 mmdc=$1
 chromium=$2
-readme=${3:-"$(dirname "$0")/../README.md"}
-out=${4:-"$(mktemp -d)"}
+out=$3
+shift 3
 mkdir -p "$out"
 
 args='"--headless", "--disable-gpu", "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"'
@@ -15,16 +15,18 @@ args='"--headless", "--disable-gpu", "--disable-background-networking", "--disab
 config="$out/puppeteer.json"
 printf '{ "executablePath": "%s", "args": [%s] }\n' "$chromium" "$args" >"$config"
 
-rm -f "$out"/diagram*.mmd "$out"/diagram*.png
-awk -v out="$out" '
-  /^```mermaid$/ { n++; file = sprintf("%s/diagram%d.mmd", out, n); inside = 1; next }
-  /^```$/ && inside { inside = 0; close(file); next }
-  inside { print > file }
-' "$readme"
+rm -f "$out"/*.mmd "$out"/*.png
+for page in "$@"; do
+  awk -v out="$out" -v stem="${page//\//_}" '
+    /^```mermaid$/ { n++; file = sprintf("%s/%s.%d.mmd", out, stem, n); inside = 1; next }
+    /^```$/ && inside { inside = 0; close(file); next }
+    inside { print > file }
+  ' "$page"
+done
 
 shopt -s nullglob
-diagrams=("$out"/diagram*.mmd)
-((${#diagrams[@]})) || { echo "no Mermaid diagram in $readme"; exit 1; }
+diagrams=("$out"/*.mmd)
+((${#diagrams[@]})) || { echo "no Mermaid diagram in $*"; exit 1; }
 status=0
 for diagram in "${diagrams[@]}"; do
   if "$mmdc" -q -p "$config" -i "$diagram" -o "${diagram%.mmd}.png" -b white; then

@@ -1,25 +1,21 @@
-"""Checks the README's allocation counts against a run of each program.
+"""Keeps each program's allocation count, and renders the README's table of them.
 
-    allocations.py LIBRARY README.md (--check | --write) NAME=PROGRAM ...
+    allocations.py check KEPT NAME=PROGRAM...   a run of each must match KEPT
+    allocations.py write KEPT NAME=PROGRAM...   rewrites KEPT where it differs
+    allocations.py table LIBSTDCXX LIBCXX OUTPUT
 
-Each PROGRAM is a program built with the allocation hook (tests/support/
-alloc_hook.cpp): run with BREWTEST_ALLOC_REPORT=FILE and standard output on
-a file, it writes one line to FILE for each allocation of the whole run.
-The README's table, in the block marked <!-- generated: allocations -->, has
-one column per standard library; LIBRARY (libstdc++ or libc++) is the one
-this build uses, and only its column is checked, or rewritten by --write.
-The other column is checked in a build with the other library.
+Each PROGRAM is a copy built with the allocation hook (tests/support/
+alloc_hook.cpp): run with BREWTEST_ALLOC_REPORT=FILE and standard output on a
+file, it writes one line to FILE for each allocation of the whole run. KEPT
+(tests/expected/allocations.LIBRARY.txt) holds one line "NAME COUNT" per
+program for one standard library.
 """
 
+import argparse
 import os
-import re
 import subprocess
 import sys
 import tempfile
-
-import readme_blocks
-
-KEY = "allocations"
 
 
 def count(program):
@@ -32,61 +28,81 @@ def count(program):
                                  env=dict(environment,
                                           BREWTEST_ALLOC_REPORT=report))
         if run.returncode != 0:
-            raise SystemExit(f"{program} exited with {run.returncode}")
+            sys.exit(f"{program} exited with {run.returncode}")
         with open(report, encoding="utf-8") as file:
             lines = file.read().splitlines()
     if "overflow" in lines:
-        raise SystemExit(f"{program}: too many allocations for the hook")
+        sys.exit(f"{program}: too many allocations for the hook")
     return len(lines)
 
 
-def read_table(body):
-    rows = [line for line in body.splitlines() if line.startswith("|")]
-    cells = [[cell.strip() for cell in row.strip("|").split("|")]
-             for row in rows]
-    if len(cells) < 2 or not re.fullmatch(r"[-: |]+", rows[1]):
-        raise SystemExit(f"the block '{KEY}' holds no table")
-    return cells[0], cells[2:]
+def read_kept(path):
+    """{name: count}, in the file's order."""
+    with open(path, encoding="utf-8") as file:
+        return {name: int(number) for name, number in
+                (line.split() for line in file if line.strip())}
+
+
+def as_text(counts):
+    return "".join(f"{name} {number}\n" for name, number in counts.items())
+
+
+def measure(arguments):
+    measured = {}
+    for pair in arguments.programs:
+        name, program = pair.split("=", 1)
+        measured[name] = count(program)
+    kept = read_kept(arguments.kept) if os.path.exists(arguments.kept) else {}
+    if arguments.mode == "write":
+        if kept != measured:
+            with open(arguments.kept, "w", encoding="utf-8") as file:
+                file.write(as_text(measured))
+            print(f"{arguments.kept}: rewritten")
+        return 0
+    if kept == measured:
+        print(f"{arguments.kept}: every count is a run's")
+        return 0
+    for name in sorted(set(kept) | set(measured)):
+        print(f"{name}: kept {kept.get(name, 'none')}, "
+              f"measured {measured.get(name, 'none')}")
+    print(f"rewrite {arguments.kept} with: {arguments.regenerate}")
+    return 1
+
+
+def table(arguments):
+    columns = {"libstdc++": read_kept(arguments.libstdcxx),
+               "libc++": read_kept(arguments.libcxx)}
+    names = list(columns["libstdc++"])
+    if set(names) != set(columns["libc++"]):
+        sys.exit(f"{arguments.libstdcxx} and {arguments.libcxx} count "
+                 "different programs")
+    rows = ["| Program | libstdc++ | libc++ |", "|---|---|---|"]
+    rows += [f"| `{name}` | {columns['libstdc++'][name]} | "
+             f"{columns['libc++'][name]} |" for name in names]
+    os.makedirs(os.path.dirname(arguments.output), exist_ok=True)
+    with open(arguments.output, "w", encoding="utf-8") as file:
+        file.write("\n".join(rows) + "\n")
+    return 0
 
 
 def main():
-    if len(sys.argv) < 5 or sys.argv[3] not in ("--check", "--write"):
-        raise SystemExit(__doc__)
-    library, readme, mode = sys.argv[1:4]
-    measured = {}
-    for argument in sys.argv[4:]:
-        name, program = argument.split("=", 1)
-        measured[name] = count(program)
-        print(f"{name}: {measured[name]} allocations ({library})")
-    with open(readme, encoding="utf-8") as file:
-        blocks = readme_blocks.read_blocks(file.read())
-    if KEY not in blocks:
-        raise SystemExit(f"{readme}: no block marked <!-- generated: {KEY} -->")
-    body = blocks[KEY]
-    header, rows = read_table(body)
-    if library not in header:
-        raise SystemExit(f"the table has no column {library}")
-    column = header.index(library)
-    shown = {row[0].strip("`"): row for row in rows}
-    if set(shown) != set(measured):
-        raise SystemExit(f"the table's rows {sorted(shown)} are not the "
-                         f"programs measured, {sorted(measured)}")
-    for name, row in shown.items():
-        row[column] = str(measured[name])
-    lines = [line for line in body.splitlines() if line.startswith("|")]
-    new_rows = ["| " + " | ".join(row) + " |" for row in
-                [shown[r[0].strip("`")] for r in rows]]
-    table = "\n".join(lines[:2] + new_rows) + "\n"
-    new_body = body.replace("\n".join(lines) + "\n", table)
-    if mode == "--check":
-        preset = "libcxx" if library == "libc++" else "docs"
-        readme_blocks.check(
-            readme, {KEY: new_body},
-            f"cmake --preset {preset} && "
-            f"cmake --build --preset {preset} --target docs")
-    else:
-        readme_blocks.write(readme, {KEY: new_body})
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    modes = parser.add_subparsers(dest="mode", required=True)
+    for mode in ("check", "write"):
+        sub = modes.add_parser(mode)
+        sub.add_argument("kept")
+        sub.add_argument("programs", nargs="+", metavar="NAME=PROGRAM")
+        sub.add_argument("--regenerate", default="",
+                         help="the command that rewrites KEPT, for a failure")
+        sub.set_defaults(run=measure)
+    sub = modes.add_parser("table")
+    sub.add_argument("libstdcxx")
+    sub.add_argument("libcxx")
+    sub.add_argument("output")
+    sub.set_defaults(run=table)
+    arguments = parser.parse_args()
+    return arguments.run(arguments)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

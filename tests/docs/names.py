@@ -1,6 +1,6 @@
-"""Checks that every name the READMEs cite exists under that name.
+"""Checks that every name the pages cite exists under that name.
 
-    names.py ROOT BUILD CTEST [--strict] [--bench PROGRAM] README...
+    names.py --root ROOT --build BUILD --ctest CTEST [--bench PROGRAM] PAGE...
 
 Each span in backticks, outside fenced blocks, and each relative link target
 is read by these rules, in order; a span with spaces (a command) is read
@@ -8,7 +8,7 @@ word by word, and `--preset NAME` names a preset:
 - a benchmark: a name that the benchmark program lists (its family, before
   the first '/'), or that bench/*.cpp registers with BENCHMARK(...);
 - a path: a word with '/', a known file extension, or a leading '.'; it
-  exists in the work tree, from the root or from the README's folder (`*`
+  exists in the work tree, from the root or from the page's folder (`*`
   and `<placeholder>` match any name). `build/PRESET/REST` names a preset,
   and REST, in this build;
 - a test: dotted names (`brewstack.Chain.KeepsTheSameCondimentTwice`,
@@ -24,11 +24,10 @@ word by word, and `--preset NAME` names a preset:
 - anything else (flags, keywords, text, standard names after `std::`) is not
   a name, and not checked.
 A link `[text](target)` is a path, and `#anchor` a heading of the same file.
-Only a build of every part, such as the docs preset's (--strict), registers
-every test and builds every program: elsewhere, a test or a build output
-missing from this build is reported, not failed.
+BUILD is the docs build, which registers every test and builds every part.
 """
 
+import argparse
 import glob
 import os
 import re
@@ -64,8 +63,8 @@ def slug(heading):
 
 
 class Project:
-    def __init__(self, root, build, ctest, bench, strict):
-        self.root, self.build, self.strict = root, build, strict
+    def __init__(self, root, build, ctest, bench):
+        self.root, self.build = root, build
         self.code = ""
         for folder, dirs, files in os.walk(root):
             dirs[:] = [d for d in dirs if d not in SKIPPED_DIRS]
@@ -114,14 +113,9 @@ class Checker:
         self.readme = readme
         self.folder = os.path.dirname(readme)
         self.failures = []
-        self.notes = []
 
     def fail(self, span, why):
         self.failures.append(f"`{span}`: {why}")
-
-    def missing_from_build(self, span, why):
-        (self.failures if self.project.strict else self.notes).append(
-            f"`{span}`: {why}")
 
     def path(self, span, word):
         word = re.sub(r"(:(\d+|…))+:?$", "", word)  # a location's line, col
@@ -134,7 +128,7 @@ class Checker:
                 self.fail(span, f"no preset {parts[1]}")
             elif len(parts) > 2 and not glob.glob(
                     os.path.join(self.project.build, *parts[2:])):
-                self.missing_from_build(span, "not in this build")
+                self.fail(span, "not in this build")
             return
         for base in (self.project.root, self.folder):
             if glob.glob(os.path.join(base, pattern)):
@@ -158,7 +152,7 @@ class Checker:
                         found[-1] == wanted[-1] or
                         prefix and found[-1].startswith(wanted[-1])):
                     return
-        self.missing_from_build(span, "no such test in this build")
+        self.fail(span, "no such test in this build")
 
     def in_test_names(self, name):
         return any(name in re.split(r"[./_]", test)
@@ -234,29 +228,23 @@ class Checker:
 
 
 def main():
-    arguments = sys.argv[1:]
-    strict = "--strict" in arguments
-    if strict:
-        arguments.remove("--strict")
-    bench = None
-    if "--bench" in arguments:
-        i = arguments.index("--bench")
-        bench = arguments[i + 1] or None
-        del arguments[i:i + 2]
-    if len(arguments) < 4:
-        raise SystemExit(__doc__)
-    root, build, ctest, *readmes = arguments
-    project = Project(root, build, ctest, bench, strict)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--root", required=True, help="the project's root")
+    parser.add_argument("--build", required=True, help="the docs build")
+    parser.add_argument("--ctest", required=True, help="CTest, to list tests")
+    parser.add_argument("--bench", help="the benchmark program, if built")
+    parser.add_argument("pages", nargs="+")
+    arguments = parser.parse_args()
+    project = Project(arguments.root, arguments.build, arguments.ctest,
+                      arguments.bench or None)
     failed = False
-    for readme in readmes:
-        checker = Checker(project, readme)
+    for page in arguments.pages:
+        checker = Checker(project, page)
         cited = checker.run()
-        for note in checker.notes:
-            print(f"{readme}: note: {note}")
         for failure in checker.failures:
-            print(f"{readme}: {failure}")
+            print(f"{page}: {failure}")
         failed = failed or bool(checker.failures)
-        print(f"{readme}: {cited} names cited, {len(checker.failures)} "
+        print(f"{page}: {cited} names cited, {len(checker.failures)} "
               "not found")
     sys.exit(1 if failed else 0)
 
