@@ -63,8 +63,9 @@ def measure(arguments):
         print(f"{arguments.kept}: every count is a run's")
         return 0
     for name in sorted(set(kept) | set(measured)):
-        print(f"{name}: kept {kept.get(name, 'none')}, "
-              f"measured {measured.get(name, 'none')}")
+        if kept.get(name) != measured.get(name):
+            print(f"{name}: kept {kept.get(name, 'none')}, "
+                  f"measured {measured.get(name, 'none')}")
     print(f"rewrite {arguments.kept} with: {arguments.regenerate}")
     return 1
 

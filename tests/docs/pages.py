@@ -140,7 +140,7 @@ def main():
     parser.add_argument("--build", required=True, help="the build folder")
     parser.add_argument("--ctest", help="CTest, for setup")
     parser.add_argument("pages", nargs="*", help="pages, from the root")
-    arguments = parser.parse_args()
+    arguments = parser.parse_intermixed_args()
     if arguments.mode == "setup":
         return setup(arguments.ctest, arguments.build)
     ok = True
