@@ -44,7 +44,7 @@ EXCEPTIONS = {
 EXTENSIONS = (".h", ".cpp", ".c", ".sh", ".md", ".txt", ".json", ".stdout",
               ".flushes", ".py", ".yml", ".mmd", ".png")
 SOURCES = (".h", ".cpp", ".c")
-SKIPPED_DIRS = {".git", "build", "node_modules"}
+SKIPPED_DIRS = {".git", "node_modules"}
 
 
 def spans(text):
@@ -66,26 +66,27 @@ class Project:
     def __init__(self, root, build, ctest, bench):
         self.root, self.build = root, build
         self.code = ""
+        self.cmake = set()
         for folder, dirs, files in os.walk(root):
-            dirs[:] = [d for d in dirs if d not in SKIPPED_DIRS]
+            # Not a build folder (one holding a CMakeCache.txt), wherever it is.
+            dirs[:] = [d for d in dirs if d not in SKIPPED_DIRS and not
+                       os.path.exists(os.path.join(folder, d, "CMakeCache.txt"))]
             for name in files:
-                if name.endswith(SOURCES):
-                    with open(os.path.join(folder, name),
-                              encoding="utf-8", errors="replace") as file:
-                        self.code += file.read() + "\n"
+                if not name.endswith(SOURCES) and name != "CMakeLists.txt":
+                    continue
+                with open(os.path.join(folder, name),
+                          encoding="utf-8", errors="replace") as file:
+                    text = file.read()
+                if name == "CMakeLists.txt":
+                    self.cmake |= set(re.findall(r"[A-Za-z_]\w*", text))
+                else:
+                    self.code += text + "\n"
         self.types = set(re.findall(
             r"\b(?:class|struct|concept|using|enum)\s+([A-Za-z_]\w*)",
             self.code))
         self.types |= set(re.findall(
             r"\b(?:TYPED_)?TEST(?:_P|_F)?\(\s*(\w+)\s*,", self.code))
         self.identifiers = set(re.findall(r"[A-Za-z_]\w*", self.code))
-        self.cmake = set()
-        for folder, dirs, files in os.walk(root):
-            dirs[:] = [d for d in dirs if d not in SKIPPED_DIRS]
-            if "CMakeLists.txt" in files:
-                with open(os.path.join(folder, "CMakeLists.txt"),
-                          encoding="utf-8") as file:
-                    self.cmake |= set(re.findall(r"[A-Za-z_]\w*", file.read()))
         listed = subprocess.run([ctest, "--test-dir", build, "-N"],
                                 check=True, capture_output=True,
                                 text=True).stdout
