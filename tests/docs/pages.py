@@ -25,14 +25,6 @@ import sys
 REGENERATE = "cmake --workflow --preset regenerate"
 MARKER = re.compile(r"<!-- generated: (\S+) (\S+) -->\n")
 END = "<!-- end -->\n"
-# Where a missing fragment comes from, by kind.
-PRODUCERS = {
-    "classes": "the class diagrams, built with the docs build",
-    "sequence": "the sequence diagrams, built with the docs build",
-    "allocations": "the allocation table, built with the docs build",
-    "bench": "the benchmark figures, built with the docs build",
-    "lessons": "the test docs.lessons_tables (ctest --preset docs)",
-}
 
 
 class Stale(Exception):
@@ -49,9 +41,9 @@ def region(kind, name, root, build):
         return "```text\n" + text + "```\n"
     path = os.path.join(build, "docs", "fragments", kind, name + ".md")
     if not os.path.exists(path):
-        producer = PRODUCERS.get(kind, f"no producer for kind {kind!r}")
-        raise Stale(f"region '{kind} {name}': no fragment {path} "
-                    f"(kind {kind}: {producer})")
+        raise Stale(f"region '{kind} {name}': no fragment {path}: the "
+                    f"producer of kind {kind} has not written it "
+                    f"({REGENERATE} runs every producer)")
     with open(path, encoding="utf-8") as file:
         return file.read()
 
