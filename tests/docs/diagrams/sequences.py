@@ -1,14 +1,12 @@
-"""Writes the README's sequence diagrams from a recording of the real classes.
+"""Writes the designs' sequence diagrams from a recording of the real classes.
 
-    sequence_diagrams.py TRACE_PROGRAM README.md (--check | --write)
-
-TRACE_PROGRAM (tests/docs/trace/) reports the sixth order of brewstack,
+The trace program (trace/) reports the sixth order of brewstack,
 brewvalue and brewtype through each design's own printOrder, with every
 function of the designs' code instrumented, and prints one JSON line per
 event: each call and return, each write to standard output and flush, each
 block freed, and then what each layer of the same chain answers when asked
-directly. From these this script draws one Mermaid sequence diagram per
-design, in the block marked <!-- generated: sequence DESIGN -->.
+directly. From these this script writes one Mermaid sequence diagram per
+design, to DESIGN.md in the output folder.
 
 What is drawn:
 - the calls and returns of the designs' own functions, one lifeline per
@@ -30,12 +28,11 @@ block as it is appended to), and the costs' arithmetic, which the returned
 values show.
 """
 
+import argparse
 import json
+import os
 import re
 import subprocess
-import sys
-
-import readme_blocks
 
 # The standard library's own functions: not drawn.
 LIBRARY_SCOPES = ("std", "__gnu_cxx", "__cxxabiv1")
@@ -302,31 +299,27 @@ class Diagram:
         return head + ["    " + line for line in self.lines]
 
 
-def diagrams(trace_program):
-    output = subprocess.run([trace_program], check=True, capture_output=True,
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--output", required=True, help="the folder to write")
+    parser.add_argument("trace", help="the trace program")
+    arguments = parser.parse_args()
+    output = subprocess.run([arguments.trace], check=True, capture_output=True,
                             text=True).stdout
     by_design = {}
     for line in output.splitlines():
         event = json.loads(line)
         by_design.setdefault(event["design"], []).append(event)
-    generated = {}
+    os.makedirs(arguments.output, exist_ok=True)
     for design, events in by_design.items():
         answers = [(clean(e["type"]), e["description"], e["cost"])
                    for e in events if e["event"] == "answer"]
         root = call_tree(e for e in events if e["event"] != "answer")
-        generated[f"sequence {design}"] = readme_blocks.mermaid(
-            Diagram(answers).mermaid(root))
-    return generated
-
-
-def main():
-    if len(sys.argv) != 4 or sys.argv[3] not in ("--check", "--write"):
-        raise SystemExit(__doc__)
-    generated = diagrams(sys.argv[1])
-    if sys.argv[3] == "--check":
-        readme_blocks.check(sys.argv[2], generated)
-    else:
-        readme_blocks.write(sys.argv[2], generated)
+        lines = Diagram(answers).mermaid(root)
+        with open(os.path.join(arguments.output, f"{design}.md"), "w",
+                  encoding="utf-8") as file:
+            file.write("```mermaid\n" + "".join(f"{line}\n" for line in lines)
+                       + "```\n")
 
 
 if __name__ == "__main__":
