@@ -30,32 +30,40 @@ ACCESS = {"public": "+", "protected": "#", "private": "-"}
 FUNCTIONS = ("CXXMethodDecl", "CXXConstructorDecl", "CXXDestructorDecl")
 
 
-def clang(arguments, header, *options):
-    command = [arguments.clang, "-fsyntax-only", "-x", "c++-header",
-               "-std=c++20", *options, header]
-    return subprocess.run(command, capture_output=True, text=True)
+class Clang:
+    """Runs the given clang++ on a header, as C++20."""
 
+    def __init__(self, path):
+        self.path = path
 
-def dump_options(*options):
-    return [word for option in options for word in ("-Xclang", option)]
+    def run(self, header, *options, check=True):
+        command = [self.path, "-fsyntax-only", "-x", "c++-header",
+                   "-std=c++20", header]
+        command += [w for option in options for w in ("-Xclang", option)]
+        done = subprocess.run(command, capture_output=True, text=True)
+        if check and done.returncode != 0:
+            raise SystemExit(f"{header} does not compile:\n{done.stderr}")
+        return done
 
+    def names(self, header):
+        return self.run(header, "-ast-list").stdout.split()
 
-def listed(arguments, header):
-    return clang(arguments, header, *dump_options("-ast-list")).stdout.split()
-
-
-def json_objects(text):
-    """The JSON objects of a dump; Clang 13 writes `Dumping NAME:` before each."""
-    text = re.sub(r"^Dumping .*:$", "", text, flags=re.MULTILINE)
-    decoder, i, objects = json.JSONDecoder(), 0, []
-    while text[i:].strip():
-        value, i = decoder.raw_decode(text, len(text) - len(text[i:].lstrip()))
-        objects.append(value)
-    return objects
+    def dump(self, header, name):
+        """The JSON objects of the declarations named so; Clang 13 writes
+        `Dumping NAME:` before each."""
+        text = re.sub(r"^Dumping .*:$", "", self.run(
+            header, "-ast-dump=json", "-ast-dump-filter", name).stdout,
+                      flags=re.MULTILINE)
+        decoder, i, objects = json.JSONDecoder(), 0, []
+        while text[i:].strip():
+            start = len(text) - len(text[i:].lstrip())
+            value, i = decoder.raw_decode(text, start)
+            objects.append(value)
+        return objects
 
 
 def locate(node, file=None):
-    """Puts its file in every location: Clang writes it only where it changes."""
+    """Puts its file in each location: Clang writes it where it changes."""
     if isinstance(node, dict):
         if "offset" in node:
             file = node.setdefault("file", file)
@@ -68,10 +76,11 @@ def locate(node, file=None):
     return file
 
 
-def spelled(begin, end):
-    """The source text from one location to another, as written."""
+def spelled(begin, end, past_end=False):
+    """The source text from one location to another (or past its token)."""
+    stop = end["offset"] + (end["tokLen"] if past_end else 0)
     with open(begin["file"], "rb") as file:
-        return file.read()[begin["offset"]:end["offset"]].decode().strip()
+        return file.read()[begin["offset"]:stop].decode().strip()
 
 
 def type_text(qual_type):
@@ -80,53 +89,46 @@ def type_text(qual_type):
     return text.replace(" &", "&").replace("<", "~").replace(">", "~")
 
 
-def until_end(node):
-    end = node["range"]["end"]
-    return dict(end, offset=end["offset"] + end["tokLen"])
-
-
 class Class:
     """A class, class template or concept as drawn."""
 
     def __init__(self, node, scope, kind, nested=False):
-        self.name = node["name"]
-        self.qualified = scope + self.name
+        self.name, self.qualified = node["name"], scope + node["name"]
         self.kind, self.nested = kind, nested
         self.parameters = {}  # template parameter -> its concept, or None
         self.bases, self.fields, self.methods = [], [], []
-        self.abstract = False
+        self.constraints, self.abstract = [], False
 
 
 def function_text(node):
-    name = node["name"].split("<")[0]
-    if node["kind"] == "CXXDestructorDecl":
-        name = node["name"]
-    parameters = [" ".join([type_text(p["type"]["qualType"]), p.get("name", "")])
+    name = node["name"]
+    if node["kind"] != "CXXDestructorDecl":
+        name = name.split("<")[0]
+    parameters = [f"{type_text(p['type']['qualType'])} {p.get('name', '')}"
                   .strip() for p in node.get("inner", [])
                   if p["kind"] == "ParmVarDecl"]
     text = f"{name}({', '.join(parameters)})"
-    text += "*" if node.get("pure") else ""
-    text += "$" if node.get("storageClass") == "static" else ""
+    text += "*" * bool(node.get("pure"))
+    text += "$" * (node.get("storageClass") == "static")
     if node["kind"] == "CXXMethodDecl":
         returned = type_text(node["type"]["qualType"].split("(")[0].strip())
         text += "" if returned == "void" else " " + returned
     return text
 
 
-def read_class(node, scope, classes, parameters=(), nested=False):
+def read_class(node, scope, classes, parameters=None, nested=False):
     drawn = Class(node, scope, node.get("tagUsed", "class"), nested)
-    drawn.parameters = dict(parameters)
+    drawn.parameters = parameters or {}
     classes.append(drawn)
     access = "public" if drawn.kind == "struct" else "private"
     drawn.bases = [type_text(b["type"]["qualType"]).split("~")[0]
                    for b in node.get("bases", [])]
     for member in node.get("inner", []):
-        kind = member["kind"]
         if member.get("isImplicit"):
             continue
-        if kind == "FunctionTemplateDecl":
+        if member["kind"] == "FunctionTemplateDecl":
             member = next(m for m in member["inner"] if m["kind"] in FUNCTIONS)
-            kind = member["kind"]
+        kind = member["kind"]
         if kind == "AccessSpecDecl":
             access = member["access"]
         elif kind == "FieldDecl":
@@ -142,6 +144,7 @@ def read_class(node, scope, classes, parameters=(), nested=False):
 
 
 def read_template(node, scope, classes, nested):
+    """A class template, with the concept that constrains each parameter."""
     parameters = {}
     for parameter in node["inner"]:
         if parameter["kind"] == "TemplateTypeParmDecl":
@@ -155,8 +158,7 @@ def read_template(node, scope, classes, nested):
 
 
 def conjuncts(node):
-    if node["kind"] == "BinaryOperator" and node["opcode"] == "&&" or \
-            node["kind"] == "ParenExpr":
+    if node["kind"] == "ParenExpr" or node.get("opcode") == "&&":
         return [c for n in node["inner"] for c in conjuncts(n)]
     return [node]
 
@@ -165,15 +167,15 @@ def read_concept(node, scope, classes):
     concept = Class(node, scope, "concept")
     for conjunct in conjuncts(node["inner"][-1]):
         if conjunct["kind"] != "RequiresExpr":
-            concept.fields.append(type_text(spelled(conjunct["range"]["begin"],
-                                                    until_end(conjunct))))
+            concept.constraints.append(type_text(spelled(
+                conjunct["range"]["begin"], conjunct["range"]["end"], True)))
             continue
         for requirement in conjunct["inner"]:
             if requirement["kind"] == "CompoundRequirement":
                 call, constraint = requirement["inner"]
-                member = call["inner"][0]["member"]
                 returned = constraint["inner"][-1]["type"]["qualType"]
-                concept.methods.append(f"{member}() {type_text(returned)}")
+                concept.methods.append(
+                    f"{call['inner'][0]['member']}() {type_text(returned)}")
     if concept.methods:
         classes.append(concept)
 
@@ -193,26 +195,25 @@ def read_declaration(node, scope, classes, nested=False):
         read_concept(node, scope, classes)
 
 
-def read_design(arguments, folder, pool):
-    """The design's classes and concepts, in the order the headers give them."""
+def read_design(clang, headers, folder, pool):
+    """The design's classes and concepts, in the order the headers give them,
+    and a header that includes the design's headers."""
     design = os.path.join(folder, "design.h")
     with open(design, "w", encoding="utf-8") as file:
-        file.writelines(f'#include "{h}"\n' for h in arguments.headers)
+        file.writelines(f'#include "{h}"\n' for h in headers)
     standard = os.path.join(folder, "standard.h")
     with open(standard, "w", encoding="utf-8") as file:
-        for header in arguments.headers:
+        for header in headers:
             with open(header, encoding="utf-8") as source:
                 file.writelines(f"{line}\n" for line in re.findall(
                     r"^\s*#\s*include\s*<[^>]+>", source.read(), re.MULTILINE))
-    known = set(listed(arguments, standard))
-    names = list(dict.fromkeys(n.split("::")[0] for n in listed(arguments, design)
+    known = set(clang.names(standard))
+    names = list(dict.fromkeys(n.split("::")[0] for n in clang.names(design)
                                if "::" in n and n not in known))
-    dumps = pool.map(lambda name: clang(
-        arguments, design, *dump_options("-ast-dump=json", "-ast-dump-filter",
-                                         name)).stdout, names)
     classes, seen, file = [], set(), None
-    for name, dump in zip(names, dumps):
-        for node in json_objects(dump):
+    for name, dump in zip(names, pool.map(lambda n: clang.dump(design, n),
+                                          names)):
+        for node in dump:
             file = locate(node, file)
             if node.get("name") == name and node["id"] not in seen:
                 seen.add(node["id"])
@@ -220,36 +221,34 @@ def read_design(arguments, folder, pool):
     return classes, design
 
 
-def realisations(arguments, classes, design, folder, pool):
+def realisations(clang, classes, design, folder, pool):
     """(class, concept) for each concept that a class satisfies."""
     concepts = [c for c in classes if c.kind == "concept"]
-    found = []
+    top = [c for c in classes if c.kind != "concept" and not c.nested]
 
     def probe(pair):
-        (drawn, arguments_text), concept = pair
+        (drawn, arguments), concept = pair
         path = os.path.join(folder, f"{drawn.name}-{concept.name}.h")
         with open(path, "w", encoding="utf-8") as file:
-            file.write(f'#include "{design}"\nstatic_assert({concept.qualified}'
-                       f"<{drawn.qualified}{arguments_text}>);\n")
-        return clang(arguments, path).returncode == 0
+            file.write(f'#include "{design}"\n')
+            file.write(f"static_assert({concept.qualified}"
+                       f"<{drawn.qualified}{arguments}>);\n")
+        return clang.run(path, check=False).returncode == 0
 
-    def run(candidates):
+    def satisfied(candidates):
         pairs = [(c, k) for c in candidates for k in concepts]
-        found.extend((c[0], k) for (c, k), yes in
-                     zip(pairs, pool.map(probe, pairs)) if yes)
+        return [(c, k) for ((c, _), k), yes in
+                zip(pairs, pool.map(probe, pairs)) if yes]
 
-    top = [c for c in classes if c.kind != "concept" and not c.nested]
-    run([(c, "") for c in top if not c.parameters])
-    templates = []
-    for c in (c for c in top if c.parameters):
-        accepted = [next((d.qualified for d, k in found if k.name == concept),
-                         None) for concept in c.parameters.values()]
-        if None not in accepted:
-            templates.append((c, f"<{', '.join(accepted)}>"))
-    run(templates)
+    found = satisfied([(c, "") for c in top if not c.parameters])
+    accepted = {k.name: c.qualified for c, k in reversed(found)}
+    found += satisfied([(c, "<" + ", ".join(accepted[k] for k in
+                                            c.parameters.values()) + ">")
+                        for c in top if c.parameters and
+                        all(k in accepted for k in c.parameters.values())])
+    pairs = {(c.name, k.name) for c, k in found}
     return [(c, k) for c, k in found
-            if not any((b, k.name) in {(d.name, j.name) for d, j in found}
-                       for b in c.bases)]
+            if not any((base, k.name) in pairs for base in c.bases)]
 
 
 def diagram(classes, realised):
@@ -257,16 +256,15 @@ def diagram(classes, realised):
     lines, arrows = ["classDiagram", "    direction BT"], []
     for c in classes:
         generic = f"~{','.join(c.parameters)}~" if c.parameters else ""
-        stereotype = {"concept": ["<<concept>>"]}.get(c.kind, [])
+        members = ["<<concept>>"] if c.kind == "concept" else []
         if c.abstract:
-            stereotype = ["<<abstract>>" if c.fields else "<<interface>>"]
-        members = stereotype + [f if c.kind == "concept" else
-                                f"{ACCESS[f[0]]}{f[1]} {f[2]}"
-                                for f in c.fields] + c.methods
-        lines += [f"    class {c.name}{generic}" + " {" * bool(members)]
+            members = ["<<abstract>>" if c.fields else "<<interface>>"]
+        members += c.constraints + [f"{ACCESS[a]}{t} {n}"
+                                    for a, t, n in c.fields] + c.methods
+        lines.append(f"    class {c.name}{generic}" + " {" * bool(members))
         lines += [f"        {m}" for m in members] + ["    }"] * bool(members)
         arrows += [f"    {c.name} --|> {base}" for base in c.bases]
-        for _, target, _ in c.fields if c.kind != "concept" else []:
+        for _, target, _ in c.fields:
             arrow, label = "*-->", "owns"
             if target.endswith("*"):
                 target, arrow, label = target[:-1], "o-->", "does not own"
@@ -276,22 +274,23 @@ def diagram(classes, realised):
             if target in names:
                 arrows.append(f"    {c.name} {arrow} {target} : {label}")
     arrows += [f"    {c.name} ..|> {k.name}" for c, k in realised]
-    return "```mermaid\n" + "".join(f"{line}\n" for line in lines + arrows) + \
-        "```\n"
+    return "".join(f"{line}\n" for line in
+                   ["```mermaid", *lines, *arrows, "```"])
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--clang", required=True, help="the clang++ to use")
-    parser.add_argument("--output", required=True, help="the fragment to write")
+    parser.add_argument("--output", required=True, help="the fragment")
     parser.add_argument("headers", nargs="+", help="the design's headers")
     arguments = parser.parse_args()
-    arguments.headers = [os.path.abspath(h) for h in arguments.headers]
+    clang = Clang(arguments.clang)
+    headers = [os.path.abspath(h) for h in arguments.headers]
     with tempfile.TemporaryDirectory() as folder, \
             concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
-        classes, design = read_design(arguments, folder, pool)
-        text = diagram(classes, realisations(arguments, classes, design,
-                                             folder, pool))
+        classes, design = read_design(clang, headers, folder, pool)
+        text = diagram(classes, realisations(clang, classes, design, folder,
+                                             pool))
     os.makedirs(os.path.dirname(os.path.abspath(arguments.output)),
                 exist_ok=True)
     with open(arguments.output, "w", encoding="utf-8") as file:

@@ -189,7 +189,8 @@ class Diagram:
                 parts.append(written(text.replace(value, "…") if isinstance(
                     value, str) and value else text))
             else:
-                parts.append({"flush": "flushes", "free": "frees the text"}[kind])
+                parts.append({"flush": "flushes",
+                              "free": "frees the text"}[kind])
         if parts:
             self.lines.append(f"Note over {me}: {quote(', '.join(parts))}")
 
