@@ -3,8 +3,8 @@
 Clang dumps the design's headers as JSON, once for each top-level name they
 add to those of the standard headers they include (`-ast-list`). Drawn from
 the dump: each class, class template and concept; a class's bases, fields and
-member functions, each with its access (Clang 14 records only the access
-specifiers: it follows from them and from `class` or `struct`); a concept's
+member functions, each with its access (read from the access specifiers
+before it, and from `class` or `struct`); a concept's
 member functions that its requires-expressions ask for, and its other
 constraints as written. Left out: what the compiler declares itself, deleted
 functions, defaulted ones but a virtual destructor, free functions, and a
