@@ -78,7 +78,7 @@ class Drink {
   };
 
   // One recipe of type R behind the erased interface.
-  template <class R>
+  template <Recipe R>
   class Model final : public IRecipe {
    public:
     explicit Model(R made) : recipe(std::move(made)) {}

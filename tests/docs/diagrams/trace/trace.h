@@ -1,4 +1,4 @@
-// The call recorder behind the README's sequence diagrams: what it records,
+// The call recorder behind the designs' sequence diagrams: what it records,
 // and the three designs' sixth orders it is run on.
 #pragma once
 

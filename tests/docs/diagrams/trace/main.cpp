@@ -1,5 +1,5 @@
 // Records the sixth order of each design whose requests travel through
-// objects, for tests/docs/sequence_diagrams.py: one JSON line per event.
+// objects, for sequences.py: one JSON line per event.
 #include <iostream>
 
 #include "trace.h"
