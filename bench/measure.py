@@ -47,11 +47,18 @@ class MeasureError(Exception):
     pass
 
 
-def output(path, *args):
-    folder, name = os.path.split(path)
+def started(path):
+    """The folder to start path from, and the command to start it by."""
     if not os.access(path, os.X_OK):
         raise MeasureError(f"{path} is not built")
-    done = subprocess.run(["./" + name, *args], cwd=folder, env=ENVIRONMENT,
+    folder, name = os.path.split(path)
+    return folder, "./" + name
+
+
+def output(path, *args):
+    """What one run of path prints."""
+    folder, command = started(path)
+    done = subprocess.run([command, *args], cwd=folder, env=ENVIRONMENT,
                           capture_output=True, check=False)
     if done.returncode != 0:
         raise MeasureError(f"{path} {' '.join(args)} exited with "
@@ -61,15 +68,13 @@ def output(path, *args):
 
 def instructions(valgrind, path, *args, toggle=None):
     """Callgrind's count of instructions of one run of path."""
-    folder, name = os.path.split(path)
-    if not os.access(path, os.X_OK):
-        raise MeasureError(f"{path} is not built")
+    folder, program = started(path)
     with tempfile.TemporaryDirectory() as scratch:
         command = [valgrind, "--tool=callgrind",
                    f"--callgrind-out-file={scratch}/callgrind.out"]
         if toggle:
             command.append(f"--toggle-collect={toggle}")
-        done = subprocess.run([*command, "./" + name, *args], cwd=folder,
+        done = subprocess.run([*command, program, *args], cwd=folder,
                               env=ENVIRONMENT, stdout=subprocess.DEVNULL,
                               stderr=subprocess.PIPE, text=True, check=False)
     collected = re.search(r"^==\d+== Collected : (\d+)$", done.stderr,
@@ -137,7 +142,7 @@ def measure(valgrind, build):
 
 
 def counts(figures):
-    """Each count by its label, and whether it must match exactly."""
+    """Each count by its label: (section, design or program, count)."""
     found = {}
     for linkage, programs in figures.get("process", {}).items():
         for name, value in programs.items():
@@ -164,9 +169,10 @@ def merge(kept, measured):
         else:
             change = (after - before) / before if before else after - before
             ok = change == 0 if exact else abs(change) <= TOLERANCE
+            mark = ("" if ok else "   <-- differs" if exact else
+                    f"   <-- beyond {TOLERANCE:.1%}")
             lines.append(f"{name}: kept {before}, measured {after} "
-                         f"({change:+.3%})" + ("" if ok else "   <-- beyond "
-                         + ("none" if exact else f"{TOLERANCE:.1%}")))
+                         f"({change:+.3%}){mark}")
         if ok:
             merged[label[0]][label[1]][label[2]] = before
         within = within and ok
