@@ -28,13 +28,14 @@ import tempfile
 
 ENVIRONMENT = {"PATH": "/usr/bin:/bin"}
 
-# How far a new instruction count may lie from the kept one, as a fraction of
-# the kept count. The same build in another folder moved the static programs'
-# counts by up to 0.1% (the path valgrind starts them by lies on their stack)
-# and the dynamic ones' by 0.001%; 0.5% is five times that, and below what one
-# more virtual call in a brewstack wrapper adds to its fifth order (0.8%).
-# Allocation counts must match exactly.
-TOLERANCE = 0.005
+# How far a new count may lie from the kept one, as a fraction of the kept
+# count, by section. A whole process's count moves with the folder it is
+# started from: the same build in another folder moved the static programs'
+# counts by up to 0.1% (the path lies on their stack) and the dynamic ones'
+# by 0.02%, so 0.5%. The fifth order's count does not (it was the same in
+# three folders), so 0.2%: below one more virtual call to the espresso in
+# brewstack's milk (6 instructions, 0.44%). Allocations must match exactly.
+TOLERANCE = {"process": 0.005, "fifth_order": 0.002, "allocations": 0.0}
 
 DESIGNS = ["brewstack", "brewswitch", "brewvalue", "brewtype"]
 
@@ -161,16 +162,16 @@ def merge(kept, measured):
     lines, within = [], True
     for label in sorted(set(old) | set(new)):
         before, after = old.get(label), new.get(label)
-        exact = label[-1] == "allocations"
+        allowed = TOLERANCE[
+            "allocations" if label[-1] == "allocations" else label[0]]
         name = " ".join(label)
         if before is None or after is None:
             ok = False
             lines.append(f"{name}: kept {before}, measured {after}")
         else:
             change = (after - before) / before if before else after - before
-            ok = change == 0 if exact else abs(change) <= TOLERANCE
-            mark = ("" if ok else "   <-- differs" if exact else
-                    f"   <-- beyond {TOLERANCE:.1%}")
+            ok = abs(change) <= allowed
+            mark = "" if ok else f"   <-- beyond {allowed:.1%}"
             lines.append(f"{name}: kept {before}, measured {after} "
                          f"({change:+.3%}){mark}")
         if ok:
@@ -214,9 +215,8 @@ def main():
             print(f"measure.py: {path} rewritten")
         return 0
     if not within:
-        sys.exit(f"measure.py: a count lies outside its tolerance "
-                 f"({TOLERANCE:.1%} for instructions, none for allocations) "
-                 f"of the one kept in {path}; if that is meant, regenerate: "
+        sys.exit(f"measure.py: a count lies outside its tolerance of the "
+                 f"one kept in {path}; if that is meant, regenerate: "
                  "cmake --workflow --preset regenerate")
     print(f"every count within its tolerance of {path}")
     return 0
