@@ -143,15 +143,11 @@ def measure(valgrind, build):
 
 
 def counts(figures):
-    """Each count by its label: (section, design or program, count)."""
-    found = {}
-    for linkage, programs in figures.get("process", {}).items():
-        for name, value in programs.items():
-            found[("process", linkage, name)] = value
-    for design, values in figures.get("fifth_order", {}).items():
-        for key, value in values.items():
-            found[("fifth_order", design, key)] = value
-    return found
+    """Each count by its label: (section, linkage or design, name)."""
+    return {(section, group, name): value
+            for section in ("process", "fifth_order")
+            for group, values in figures.get(section, {}).items()
+            for name, value in values.items()}
 
 
 def merge(kept, measured):
@@ -177,11 +173,14 @@ def merge(kept, measured):
         if ok:
             merged[label[0]][label[1]][label[2]] = before
         within = within and ok
+    # The environment of the kept counts, unless one of them is replaced.
+    before = kept.get("environment", {})
     for key, value in measured["environment"].items():
-        if kept.get("environment", {}).get(key) != value:
-            lines.append(f"environment {key}: kept "
-                         f"{kept.get('environment', {}).get(key)!r}, "
+        if before.get(key) != value:
+            lines.append(f"environment {key}: kept {before.get(key)!r}, "
                          f"here {value!r}")
+    if within and before:
+        merged["environment"] = before
     return merged, lines, within
 
 
