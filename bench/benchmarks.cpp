@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <concepts>
-#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -224,6 +223,7 @@ void registerDepth() {
   }
 }
 
+// Registers one design at each depth 2^E of its exponents.
 template <class Design, int... Exponents>
 void registerDesign(std::integer_sequence<int, Exponents...> /*exponents*/) {
   (registerDepth<Design, 1 << Exponents>(), ...);
