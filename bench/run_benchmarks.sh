@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks as bench/README.md shows them and keeps their JSON in
 # bench/results/benchmarks.json: the docs preset's build, pinned to one CPU
-# with taskset, 5 repetitions of each in random order (two minutes or so).
+# with taskset, 5 repetitions of each in random order (a few minutes).
 # Then renders the page's fragments from it, which fails when a statement
 # they make no longer holds.
 #   bench/run_benchmarks.sh [CPU]   # default: the last CPU
