@@ -1,15 +1,13 @@
-// Builds and asks the drink all four designs can make, espresso with milk and
+// Builds and asks the drink all four designs make, espresso with milk and
 // chocolate syrup, in the design named on the command line: once to bind the
 // library functions it calls and warm the allocator up, then once more in
-// countedOrder, the part of the run that callgrind counts (bench/measure.py);
-// with "cold", only the counted time.
-//   fifth_order brewtype [cold]
-// under valgrind --tool=callgrind --toggle-collect='*countedOrder*'.
+// countedOrder, the part that callgrind counts (bench/measure.py):
+//   valgrind --tool=callgrind --toggle-collect='*countedOrder*' fifth_order X
+// Built with the allocation hook (BREW_COUNT_ALLOCATIONS), it also prints
+// how many allocations that second time made.
 #include <cstddef>
-#include <cstdint>
 #include <iostream>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "brewstack/beverage.h"
@@ -19,12 +17,8 @@
 #include "brewvalue/drink.h"
 #include "brewvalue/recipes.h"
 
-// Each design's function is measured as one whole: not inlined, not split,
-// not cloned (GCC's noipa; Clang neither splits nor clones such a function).
-#if defined(__GNUC__) && !defined(__clang__)
-#define BREW_MEASURED __attribute__((noipa))
-#else
-#define BREW_MEASURED __attribute__((noinline))
+#if defined(BREW_COUNT_ALLOCATIONS)
+#include "alloc_hook.h"
 #endif
 
 namespace {
@@ -32,7 +26,7 @@ namespace {
 // Each function builds the drink as its program builds its drinks, asks the
 // description, releases it, asks the cost, frees the drink, and returns the
 // description's length plus the cost, so that nothing is optimised away.
-BREW_MEASURED std::size_t brewstackFifthOrder() {
+std::size_t brewstackFifthOrder() {
   auto espresso = std::make_unique<Espresso>();
   auto milk = std::make_unique<MilkDecorator>(espresso.get());
   auto syrup = std::make_unique<ChocolateSyrupDecorator>(milk.get());
@@ -40,14 +34,14 @@ BREW_MEASURED std::size_t brewstackFifthOrder() {
   return length + static_cast<std::size_t>(syrup->getCost());
 }
 
-BREW_MEASURED std::size_t brewswitchFifthOrder() {
+std::size_t brewswitchFifthOrder() {
   const auto espresso = std::make_unique<FlaggedEspresso>(
       FlaggedEspresso(/*milk=*/true, /*chocolateSyrup=*/true));
   const std::size_t length = espresso->getDescription().size();
   return length + static_cast<std::size_t>(espresso->getCost());
 }
 
-BREW_MEASURED std::size_t brewvalueFifthOrder() {
+std::size_t brewvalueFifthOrder() {
   const brewvalue::Drink drink{
       brewvalue::ChocolateSyrupDecorator{brewvalue::Drink{
           brewvalue::MilkDecorator{brewvalue::Drink{brewvalue::Espresso{}}}}}};
@@ -55,7 +49,7 @@ BREW_MEASURED std::size_t brewvalueFifthOrder() {
   return length + static_cast<std::size_t>(drink.getCost());
 }
 
-BREW_MEASURED std::size_t brewtypeFifthOrder() {
+std::size_t brewtypeFifthOrder() {
   const brewtype::ChocolateSyrupDecorator<
       brewtype::MilkDecorator<brewtype::Espresso>>
       drink{brewtype::MilkDecorator<brewtype::Espresso>{brewtype::Espresso{}}};
@@ -63,19 +57,22 @@ BREW_MEASURED std::size_t brewtypeFifthOrder() {
   return length + static_cast<std::size_t>(drink.getCost());
 }
 
-// The run that callgrind counts.
-BREW_MEASURED std::size_t countedOrder(std::size_t (*order)()) {
-  return order();
-}
+using Order = std::size_t (*)();
+
+std::size_t countedOrder(Order order) { return order(); }
+
+// Called through a volatile pointer, countedOrder and each design's function
+// stay whole functions of their own: the compiler cannot tell which it calls,
+// so it neither inlines nor specialises them.
+std::size_t (*volatile counted)(Order) = countedOrder;
 
 }  // namespace
 
-// Prints "DESIGN: N", N the description's length plus the cost; status 2 for
-// an unknown design.
+// Prints "DESIGN: N", N the description's length plus the cost, and with the
+// hook ", A allocations"; status 2 for an unknown design.
 int main(int argc, char** argv) {
-  const std::string_view design = argc >= 2 ? argv[1] : "";
-  const bool cold = argc == 3 && std::string_view(argv[2]) == "cold";
-  std::size_t (*order)() = nullptr;
+  const std::string_view design = argc == 2 ? argv[1] : "";
+  Order volatile order = nullptr;
   if (design == "brewstack") {
     order = brewstackFifthOrder;
   } else if (design == "brewswitch") {
@@ -85,13 +82,20 @@ int main(int argc, char** argv) {
   } else if (design == "brewtype") {
     order = brewtypeFifthOrder;
   }
-  if (order == nullptr || argc > 3 || (argc == 3 && !cold)) {
-    std::cerr << "usage: fifth_order brewstack|brewswitch|brewvalue|brewtype "
-                 "[cold]\n";
+  if (order == nullptr) {
+    std::cerr << "usage: fifth_order brewstack|brewswitch|brewvalue|brewtype\n";
     return 2;
   }
-  const std::size_t first = cold ? 0 : order();
-  const std::size_t counted = countedOrder(order);
-  std::cout << design << ": " << counted << '\n';
-  return cold || first == counted ? 0 : 1;
+  const std::size_t first = order();
+#if defined(BREW_COUNT_ALLOCATIONS)
+  const std::size_t before = brewtest::allocationCalls();
+  const std::size_t answer = counted(order);
+  const std::size_t allocations = brewtest::allocationCalls() - before;
+  std::cout << design << ": " << answer << ", " << allocations
+            << " allocations\n";
+#else
+  const std::size_t answer = counted(order);
+  std::cout << design << ": " << answer << '\n';
+#endif
+  return first == answer ? 0 : 1;
 }

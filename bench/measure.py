@@ -1,26 +1,20 @@
 #!/usr/bin/env python3
-"""Measures the counts that bench/README.md shows, in one fixed environment.
+"""Measures the counts that bench/README.md shows, and checks or keeps them.
 
 - Instructions (valgrind's callgrind) of each whole process: the four
-  programs and their floors as the build links them, the fully static copies
-  in bench/static/, and the one write(2) from C.
-- Instructions and operator new calls of building and asking the fifth order
-  in each design (fifth_order, that part of its run alone): the
-  instructions of a run after one that bound the library functions it calls
-  and warmed the allocator up, the calls of a run alone (callgrind
-  lists calls made while it does not collect as well, so two runs in one
-  process cannot be told apart).
-- Allocations of each program's whole run (tests/NAME_failalloc, one line of
-  BREWTEST_ALLOC_REPORT per allocation).
+  programs and their floors as the build links them, their fully static
+  copies in bench/static/, and the one write(2) from C.
+- The fifth order in each design: its instructions (fifth_order, the second
+  time in a run, counted alone) and its allocations (fifth_order_allocations,
+  the copy with the allocation hook, which prints them).
 
 Every program runs under `env -i PATH=/usr/bin:/bin`, from its own folder as
-./NAME: the counts are the same from run to run there, while the environment
-and the path it is started by move them (the environment's size alone moves
-a dynamic run's count by about 1%). The build is the docs preset's.
+./NAME: there the counts repeat exactly from run to run, while the
+environment and the path a program is started by move them (the
+environment's size alone moves a dynamic run's count by about 1%).
 
-  bench/measure.py --write bench/results/figures.json build/docs
   bench/measure.py --check bench/results/figures.json build/docs
-  bench/measure.py --print build/docs      # the JSON, to standard output
+  bench/measure.py --write bench/results/figures.json build/docs
 """
 
 import argparse
@@ -33,240 +27,161 @@ import sys
 import tempfile
 
 ENVIRONMENT = {"PATH": "/usr/bin:/bin"}
-ENVIRONMENT_TEXT = "env -i PATH=/usr/bin:/bin"
 
-# How far a kept instruction count may lie from a new measurement, as a
-# fraction of the kept count. In one environment and folder the counts repeat
-# exactly; the same build in another folder moved the static programs' counts
-# by up to 0.1% (the path valgrind starts them by lies on their stack) and the
-# dynamic ones by 0.001%. 0.5% is five times that, and below what one more
-# virtual call in one of brewstack's wrappers adds to its fifth order (0.8%).
-# Allocation and operator new counts must match exactly.
-TOLERANCE = 0.005
+# How far a new count may lie from the kept one, as a fraction of the kept
+# count, by section. A whole process's count moves with the folder it is
+# started from: the same build in another folder moved the static programs'
+# counts by up to 0.1% (the path lies on their stack) and the dynamic ones'
+# by 0.02%, so 0.5%. The fifth order's count does not (it was the same in
+# three folders), so 0.2%: below one more virtual call to the espresso in
+# brewstack's milk (6 instructions, 0.44%). Allocations must match exactly.
+TOLERANCE = {"process": 0.005, "fifth_order": 0.002, "allocations": 0.0}
 
 DESIGNS = ["brewstack", "brewswitch", "brewvalue", "brewtype"]
 
 # Each program's floor prints exactly what the program prints.
-FLOORS = {
-    "brewstack": "floor_brewstack",
-    "brewswitch": "floor_brewswitch",
-    "brewvalue": "floor_brewstack",
-    "brewtype": "floor_brewstack",
-}
+FLOORS = {"brewstack": "floor_brewstack", "brewswitch": "floor_brewswitch",
+          "brewvalue": "floor_brewstack", "brewtype": "floor_brewstack"}
 
 
 class MeasureError(Exception):
     pass
 
 
-def run_counted(valgrind, path, args=(), toggle=None):
-    """Runs path under callgrind; returns (instructions, operator new calls
-    while collecting, standard output)."""
-    folder, name = os.path.split(path)
+def started(path):
+    """The folder to start path from, and the command to start it by."""
     if not os.access(path, os.X_OK):
         raise MeasureError(f"{path} is not built")
-    with tempfile.TemporaryDirectory() as scratch:
-        profile = os.path.join(scratch, "callgrind.out")
-        output = os.path.join(scratch, "stdout")
-        command = [valgrind, "--tool=callgrind",
-                   f"--callgrind-out-file={profile}"]
-        if toggle:
-            command.append(f"--toggle-collect={toggle}")
-        command += ["./" + name, *args]
-        with open(output, "wb") as stdout:
-            done = subprocess.run(command, cwd=folder, env=ENVIRONMENT,
-                                  stdout=stdout, stderr=subprocess.PIPE,
-                                  text=True, check=False)
-        if done.returncode != 0:
-            raise MeasureError(f"{path} {' '.join(args)} exited with "
-                               f"{done.returncode} under callgrind:\n"
-                               f"{done.stderr}")
-        collected = re.search(r"^==\d+== Collected : (\d+)$", done.stderr,
-                              re.MULTILINE)
-        if not collected:
-            raise MeasureError(f"no count from callgrind for {path}:\n"
-                               f"{done.stderr}")
-        with open(profile, encoding="utf-8", errors="replace") as file:
-            news = operator_new_calls(file)
-        with open(output, "rb") as file:
-            return int(collected.group(1)), news, file.read()
-
-
-def operator_new_calls(profile):
-    """Sums the calls to any operator new that a callgrind profile records
-    while it collected. Every call is listed, collected or not: a call is
-    counted when its line "calls=N TARGET" is followed by a cost line with a
-    nonzero inclusive cost. Names are compressed: "cfn=(id) name" the first
-    time, "cfn=(id)" after, with the same ids for fn= and cfn=."""
-    names = {}
-    callee = None
-    calls = None
-    total = 0
-    for line in profile:
-        line = line.rstrip("\n")
-        if calls is not None:
-            if callee.startswith("operator new") and int(line.split()[-1]):
-                total += calls
-            callee = calls = None
-            continue
-        match = re.match(r"^(c?)fn=\((\d+)\)(?: (.*))?$", line)
-        if match:
-            if match.group(3) is not None:
-                names[match.group(2)] = match.group(3)
-            callee = names.get(match.group(2), "") if match.group(1) else None
-        elif line.startswith("calls=") and callee is not None:
-            calls = int(line.split("=", 1)[1].split()[0])
-    return total
-
-
-def plain_output(path, args=()):
     folder, name = os.path.split(path)
-    done = subprocess.run(["./" + name, *args], cwd=folder, env=ENVIRONMENT,
+    return folder, "./" + name
+
+
+def output(path, *args):
+    """What one run of path prints."""
+    folder, command = started(path)
+    done = subprocess.run([command, *args], cwd=folder, env=ENVIRONMENT,
                           capture_output=True, check=False)
     if done.returncode != 0:
-        raise MeasureError(f"{path} exited with {done.returncode}")
+        raise MeasureError(f"{path} {' '.join(args)} exited with "
+                           f"{done.returncode}")
     return done.stdout
 
 
-def allocations(path):
-    """The number of allocations of one whole run of a _failalloc copy."""
-    if not os.access(path, os.X_OK):
-        raise MeasureError(f"{path} is not built")
+def instructions(valgrind, path, *args, toggle=None):
+    """Callgrind's count of instructions of one run of path."""
+    folder, program = started(path)
     with tempfile.TemporaryDirectory() as scratch:
-        report = os.path.join(scratch, "allocations")
-        environment = dict(ENVIRONMENT, BREWTEST_ALLOC_REPORT=report)
-        with open(os.path.join(scratch, "stdout"), "wb") as stdout:
-            done = subprocess.run([path], env=environment, stdout=stdout,
-                                  stderr=subprocess.PIPE, check=False)
-        if done.returncode != 0:
-            raise MeasureError(f"{path} exited with {done.returncode}")
-        with open(report, encoding="utf-8") as file:
-            lines = file.read().splitlines()
-    if lines == ["overflow"]:
-        raise MeasureError(f"{path}: too many allocations for the report")
-    return len(lines)
+        command = [valgrind, "--tool=callgrind",
+                   f"--callgrind-out-file={scratch}/callgrind.out"]
+        if toggle:
+            command.append(f"--toggle-collect={toggle}")
+        done = subprocess.run([*command, program, *args], cwd=folder,
+                              env=ENVIRONMENT, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, text=True, check=False)
+    collected = re.search(r"^==\d+== Collected : (\d+)$", done.stderr,
+                          re.MULTILINE)
+    if done.returncode != 0 or not collected:
+        raise MeasureError(f"{path} {' '.join(args)} under callgrind exited "
+                           f"with {done.returncode}:\n{done.stderr}")
+    return int(collected.group(1))
 
 
-def tool_version(command):
+def first_line(command):
     done = subprocess.run(command, capture_output=True, text=True,
                           env=ENVIRONMENT, check=False)
-    return (done.stdout or done.stderr).strip().splitlines()[0]
+    return (done.stdout or done.stderr).splitlines()[0].strip()
 
 
 def measure(valgrind, build):
     bench = os.path.join(build, "bench")
-    dynamic = {name: os.path.join(build, "bin", name) for name in DESIGNS}
-    static = {name: os.path.join(bench, "static", name) for name in DESIGNS}
-    for floor in sorted(set(FLOORS.values())):
-        dynamic[floor] = os.path.join(bench, floor)
-        static[floor] = os.path.join(bench, "static", floor)
-    floor_write = os.path.join(bench, "floor_write")
-    fifth_order = os.path.join(bench, "fifth_order")
+    paths = {"dynamic": {}, "static": {}}
+    for design in DESIGNS:
+        paths["dynamic"][design] = os.path.join(build, "bin", design)
+        paths["static"][design] = os.path.join(bench, "static", design)
+    for floor in set(FLOORS.values()):
+        paths["dynamic"][floor] = os.path.join(bench, floor)
+        paths["static"][floor] = os.path.join(bench, "static", floor)
+    paths["static"]["floor_write"] = os.path.join(bench, "floor_write")
 
     # A floor counts only if it prints exactly what its program prints.
-    for linkage in (dynamic, static):
+    for linkage, path in paths.items():
         for design in DESIGNS:
-            if plain_output(linkage[design]) != plain_output(
-                    linkage[FLOORS[design]]):
-                raise MeasureError(f"{linkage[design]} and its floor "
-                                   f"{linkage[FLOORS[design]]} print "
+            if output(path[design]) != output(path[FLOORS[design]]):
+                raise MeasureError(f"{path[design]} and its floor print "
                                    "different bytes")
-    if plain_output(floor_write) != plain_output(static["brewstack"]):
-        raise MeasureError(f"{floor_write} prints other bytes than brewstack")
+    if output(paths["static"]["floor_write"]) != output(
+            paths["static"]["brewstack"]):
+        raise MeasureError("floor_write prints other bytes than brewstack")
 
+    fifth = {}
+    for design in DESIGNS:
+        line = output(os.path.join(bench, "fifth_order_allocations"), design)
+        found = re.fullmatch(rb"%s: (\d+), (\d+) allocations\n" %
+                             design.encode(), line)
+        if not found:
+            raise MeasureError(f"fifth_order_allocations printed {line!r}")
+        fifth[design] = {"allocations": int(found.group(2))}
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        counted = {
-            (linkage, name): pool.submit(run_counted, valgrind, path)
-            for linkage, paths in (("dynamic", dynamic), ("static", static))
-            for name, path in paths.items()
-        }
-        counted[("static", "floor_write")] = pool.submit(
-            run_counted, valgrind, floor_write)
-        orders = {
-            (design, mode): pool.submit(run_counted, valgrind, fifth_order,
-                                        [design, *mode], "*countedOrder*")
-            for design in DESIGNS for mode in ((), ("cold",))
-        }
-        whole = {
-            design: pool.submit(
-                allocations,
-                os.path.join(build, "tests", design + "_failalloc"))
-            for design in DESIGNS
-        }
-        process = {"dynamic": {}, "static": {}}
-        for (linkage, name), future in counted.items():
-            process[linkage][name] = future.result()[0]
-        fifth = {}
-        for design in DESIGNS:
-            instructions, _, output = orders[(design, ())].result()
-            _, news, cold_output = orders[(design, ("cold",))].result()
-            if not output.startswith(f"{design}: ".encode()) or \
-                    output != cold_output:
-                raise MeasureError(f"fifth_order {design} printed {output!r}"
-                                   f" warm and {cold_output!r} cold")
-            fifth[design] = {"instructions": instructions,
-                             "operator_new": news}
-        runs = {design: future.result() for design, future in whole.items()}
+        process = {linkage: {name: pool.submit(instructions, valgrind, path)
+                             for name, path in sorted(programs.items())}
+                   for linkage, programs in paths.items()}
+        counted = {design: pool.submit(
+            instructions, valgrind, os.path.join(bench, "fifth_order"),
+            design, toggle="*countedOrder*") for design in DESIGNS}
+        for design, future in counted.items():
+            fifth[design]["instructions"] = future.result()
+        process = {linkage: {name: future.result()
+                             for name, future in counts.items()}
+                   for linkage, counts in process.items()}
 
     with open(os.path.join(bench, "build_info.json"), encoding="utf-8") as f:
-        build_info = json.load(f)
-    return {
-        "environment": {
-            "run_as": ENVIRONMENT_TEXT,
-            "compiler": build_info["compiler"],
-            "build_type": build_info["build_type"],
-            "valgrind": tool_version([valgrind, "--version"]),
-            "libc": tool_version(["ldd", "--version"]),
-        },
-        "process": {linkage: dict(sorted(counts.items()))
-                    for linkage, counts in process.items()},
-        "fifth_order": fifth,
-        "allocations": runs,
-    }
+        environment = json.load(f)
+    environment["valgrind"] = first_line([valgrind, "--version"])
+    environment["libc"] = first_line(["ldd", "--version"])
+    return {"environment": environment, "process": process,
+            "fifth_order": fifth}
 
 
-def compare(kept, measured):
-    """Returns the lines that describe each count's difference, and whether
-    all lie within what is allowed."""
-    lines = []
-    ok = True
+def counts(figures):
+    """Each count by its label: (section, linkage or design, name)."""
+    return {(section, group, name): value
+            for section in ("process", "fifth_order")
+            for group, values in figures.get(section, {}).items()
+            for name, value in values.items()}
 
-    def one(label, old, new, exact):
-        nonlocal ok
-        if old is None or new is None:
+
+def merge(kept, measured):
+    """The kept figures with each count that lies outside its tolerance
+    replaced by the new one; a line on each count; whether all lay within."""
+    old, new = counts(kept), counts(measured)
+    merged = json.loads(json.dumps(measured))
+    lines, within = [], True
+    for label in sorted(set(old) | set(new)):
+        before, after = old.get(label), new.get(label)
+        allowed = TOLERANCE[
+            "allocations" if label[-1] == "allocations" else label[0]]
+        name = " ".join(label)
+        if before is None or after is None:
             ok = False
-            lines.append(f"{label}: kept {old}, measured {new}")
-            return
-        change = (new - old) / old if old else float(new != old)
-        allowed = change == 0 if exact else abs(change) <= TOLERANCE
-        ok = ok and allowed
-        mark = "" if allowed else "   <-- " + (
-            "differs" if exact else f"beyond {TOLERANCE:.1%}")
-        lines.append(f"{label}: kept {old}, measured {new} ({change:+.3%})"
-                     f"{mark}")
-
-    for linkage in ("dynamic", "static"):
-        names = sorted(set(kept["process"][linkage]) |
-                       set(measured["process"][linkage]))
-        for name in names:
-            one(f"{linkage} {name} instructions",
-                kept["process"][linkage].get(name),
-                measured["process"][linkage].get(name), exact=False)
-    for design in DESIGNS:
-        old = kept["fifth_order"].get(design, {})
-        new = measured["fifth_order"][design]
-        one(f"fifth order {design} instructions", old.get("instructions"),
-            new["instructions"], exact=False)
-        one(f"fifth order {design} operator new calls",
-            old.get("operator_new"), new["operator_new"], exact=True)
-        one(f"whole run {design} allocations",
-            kept["allocations"].get(design), measured["allocations"][design],
-            exact=True)
+            lines.append(f"{name}: kept {before}, measured {after}")
+        else:
+            change = (after - before) / before if before else after - before
+            ok = abs(change) <= allowed
+            mark = "" if ok else f"   <-- beyond {allowed:.1%}"
+            lines.append(f"{name}: kept {before}, measured {after} "
+                         f"({change:+.3%}){mark}")
+        if ok:
+            merged[label[0]][label[1]][label[2]] = before
+        within = within and ok
+    # The environment of the kept counts, unless one of them is replaced.
+    before = kept.get("environment", {})
     for key, value in measured["environment"].items():
-        if kept["environment"].get(key) != value:
-            lines.append(f"environment {key}: kept "
-                         f"{kept['environment'].get(key)!r}, here {value!r}")
-    return lines, ok
+        if before.get(key) != value:
+            lines.append(f"environment {key}: kept {before.get(key)!r}, "
+                         f"here {value!r}")
+    if within and before:
+        merged["environment"] = before
+    return merged, lines, within
 
 
 def main():
@@ -274,38 +189,35 @@ def main():
     parser.add_argument("build", help="the docs preset's build folder")
     parser.add_argument("--valgrind", default="valgrind")
     mode = parser.add_mutually_exclusive_group(required=True)
-    mode.add_argument("--write", metavar="FILE", help="keep the counts there")
-    mode.add_argument("--check", metavar="FILE",
-                      help="compare the counts with the ones kept there")
-    mode.add_argument("--print", action="store_true",
-                      help="print the counts as JSON")
+    mode.add_argument("--check", metavar="FIGURES",
+                      help="fail when a count lies outside its tolerance")
+    mode.add_argument("--write", metavar="FIGURES",
+                      help="keep there each count outside its tolerance")
     options = parser.parse_args()
+    path = options.check or options.write
+    kept_text = "{}"
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as file:
+            kept_text = file.read()
+    kept = json.loads(kept_text)
     try:
         measured = measure(options.valgrind, os.path.abspath(options.build))
     except MeasureError as error:
-        print(f"measure.py: {error}", file=sys.stderr)
-        return 1
-    text = json.dumps(measured, indent=2) + "\n"
-    if options.print:
-        sys.stdout.write(text)
-        return 0
-    if options.write:
-        with open(options.write, "w", encoding="utf-8") as file:
-            file.write(text)
-        return 0
-    with open(options.check, encoding="utf-8") as file:
-        kept = json.load(file)
-    lines, ok = compare(kept, measured)
+        sys.exit(f"measure.py: {error}")
+    merged, lines, within = merge(kept, measured)
     print("\n".join(lines))
-    if not ok:
-        print(f"measure.py: counts moved beyond {TOLERANCE:.1%} (or an exact "
-              f"count changed) against {options.check}; if the change is "
-              "meant, regenerate: "
-              "cmake --build --preset docs --target docs_bench",
-              file=sys.stderr)
-        return 1
-    print(f"every count within {TOLERANCE:.1%} of the kept one, allocations "
-          "exact")
+    if options.write:
+        text = json.dumps(merged, indent=2, sort_keys=True) + "\n"
+        if text != kept_text:
+            with open(path, "w", encoding="utf-8") as file:
+                file.write(text)
+            print(f"measure.py: {path} rewritten")
+        return 0
+    if not within:
+        sys.exit(f"measure.py: a count lies outside its tolerance of the "
+                 f"one kept in {path}; if that is meant, regenerate: "
+                 "cmake --workflow --preset regenerate")
+    print(f"every count within its tolerance of {path}")
     return 0
 
 
