@@ -2,6 +2,7 @@
 // they wrap, what they keep of it, and the cinnamon wrapper's switch.
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -33,10 +34,9 @@ class Wrapped {
     return asBeverage().getDescription();
   }
   [[nodiscard]] std::int32_t getCost() const { return asBeverage().getCost(); }
-  void removeCinnamon() requires requires(Wrapper& cinnamon) {
-    cinnamon.removeCinnamon();
+  void removeCinnamon() requires std::same_as<Wrapper, CinnamonDecorator> {
+    wrapper.removeCinnamon();
   }
-  { wrapper.removeCinnamon(); }
 
  private:
   [[nodiscard]] const IBeverage& asBeverage() const { return wrapper; }
