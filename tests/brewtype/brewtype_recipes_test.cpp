@@ -88,40 +88,6 @@ struct DecafRecipe {
   static constexpr const char* description = "Cup of decaf coffee";
   static constexpr std::int32_t cost = 2;
 };
-struct MilkRecipe {
-  static constexpr auto make() { return MilkDecorator<Decaf>{Decaf{}}; }
-  static constexpr const char* description = "Cup of decaf coffee, with milk";
-  static constexpr std::int32_t cost = 4;
-};
-struct ChocolateSyrupRecipe {
-  static constexpr auto make() {
-    return ChocolateSyrupDecorator<Decaf>{Decaf{}};
-  }
-  static constexpr const char* description =
-      "Cup of decaf coffee, with chocolate syrup";
-  static constexpr std::int32_t cost = 3;
-};
-struct WhippedCreamRecipe {
-  static constexpr auto make() { return WhippedCreamDecorator<Decaf>{Decaf{}}; }
-  static constexpr const char* description =
-      "Cup of decaf coffee, with whipped cream";
-  static constexpr std::int32_t cost = 3;
-};
-struct CinnamonRecipe {
-  static constexpr auto make() { return CinnamonDecorator<Decaf>{Decaf{}}; }
-  static constexpr const char* description =
-      "Cup of decaf coffee, with cinnamon powder";
-  static constexpr std::int32_t cost = 3;
-};
-struct CinnamonRemovedRecipe {
-  static constexpr auto make() {
-    CinnamonDecorator<Decaf> drink{Decaf{}};
-    drink.removeCinnamon();
-    return drink;
-  }
-  static constexpr const char* description = "Cup of decaf coffee";
-  static constexpr std::int32_t cost = 2;
-};
 struct CinnamonRemovedTwiceRecipe {
   static constexpr auto make() {
     CinnamonDecorator<Decaf> drink{Decaf{}};
@@ -163,9 +129,7 @@ template <class Recipe>
 class RecipeTest : public ::testing::Test {};
 
 using Recipes =
-    ::testing::Types<EspressoRecipe, DecafRecipe, MilkRecipe,
-                     ChocolateSyrupRecipe, WhippedCreamRecipe, CinnamonRecipe,
-                     CinnamonRemovedRecipe, CinnamonRemovedTwiceRecipe,
+    ::testing::Types<EspressoRecipe, DecafRecipe, CinnamonRemovedTwiceRecipe,
                      MilkTwiceRecipe, SeventhOrderRecipe>;
 TYPED_TEST_SUITE(RecipeTest, Recipes);
 

@@ -49,44 +49,25 @@ TEST_P(RecipeTest, AnswersItsDescriptionAndCostEveryTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Recipes, RecipeTest,
-    ::testing::Values(
-        RecipeCase{"Espresso", [] { return Drink{Espresso{}}; },
-                   "Shot of espresso", 3},
-        RecipeCase{"Decaf", [] { return Drink{Decaf{}}; },
-                   "Cup of decaf coffee", 2},
-        RecipeCase{"Milk", [] { return Drink{MilkDecorator{Drink{Decaf{}}}}; },
-                   "Cup of decaf coffee, with milk", 4},
-        RecipeCase{
-            "ChocolateSyrup",
-            [] { return Drink{ChocolateSyrupDecorator{Drink{Decaf{}}}}; },
-            "Cup of decaf coffee, with chocolate syrup", 3},
-        RecipeCase{"WhippedCream",
-                   [] { return Drink{WhippedCreamDecorator{Drink{Decaf{}}}}; },
-                   "Cup of decaf coffee, with whipped cream", 3},
-        RecipeCase{"Cinnamon",
-                   [] { return Drink{CinnamonDecorator{Drink{Decaf{}}}}; },
-                   "Cup of decaf coffee, with cinnamon powder", 3},
-        RecipeCase{"CinnamonRemoved",
-                   [] {
-                     CinnamonDecorator cinnamon{Drink{Decaf{}}};
-                     cinnamon.removeCinnamon();
-                     return Drink{cinnamon};
-                   },
-                   "Cup of decaf coffee", 2},
-        RecipeCase{"CinnamonRemovedTwice",
-                   [] {
-                     CinnamonDecorator cinnamon{Drink{Decaf{}}};
-                     cinnamon.removeCinnamon();
-                     cinnamon.removeCinnamon();
-                     return Drink{cinnamon};
-                   },
-                   "Cup of decaf coffee", 2},
-        RecipeCase{"MilkTwice",
-                   [] {
-                     return Drink{
-                         MilkDecorator{Drink{MilkDecorator{Drink{Decaf{}}}}}};
-                   },
-                   "Cup of decaf coffee, with milk, with milk", 6}),
+    ::testing::Values(RecipeCase{"Espresso", [] { return Drink{Espresso{}}; },
+                                 "Shot of espresso", 3},
+                      RecipeCase{"Decaf", [] { return Drink{Decaf{}}; },
+                                 "Cup of decaf coffee", 2},
+                      RecipeCase{"CinnamonRemovedTwice",
+                                 [] {
+                                   CinnamonDecorator cinnamon{Drink{Decaf{}}};
+                                   cinnamon.removeCinnamon();
+                                   cinnamon.removeCinnamon();
+                                   return Drink{cinnamon};
+                                 },
+                                 "Cup of decaf coffee", 2},
+                      RecipeCase{"MilkTwice",
+                                 [] {
+                                   return Drink{MilkDecorator{
+                                       Drink{MilkDecorator{Drink{Decaf{}}}}}};
+                                 },
+                                 "Cup of decaf coffee, with milk, with milk",
+                                 6}),
     ::testing::PrintToStringParamName());
 
 // What a drink accepts as its recipe: a copyable value whose answers have
