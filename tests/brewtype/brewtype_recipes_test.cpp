@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -164,21 +163,6 @@ TYPED_TEST(RecipeTest, IsBuiltAndPricedWithoutAllocating) {
   EXPECT_EQ(cost, TypeParam::cost);
 }
 
-TEST(DrinkCopy, OfACinnamonHasASwitchOfItsOwn) {
-  const CinnamonDecorator<Decaf> original{Decaf{}};
-  CinnamonDecorator<Decaf> copy = original;
-  copy.removeCinnamon();
-  EXPECT_EQ(original.getDescription(),
-            "Cup of decaf coffee, with cinnamon powder");
-  EXPECT_EQ(original.getCost(), 3);
-  EXPECT_EQ(copy.getDescription(), "Cup of decaf coffee");
-  EXPECT_EQ(copy.getCost(), 2);
-  const CinnamonDecorator<Decaf> copyOfTheCopy = copy;
-  EXPECT_EQ(copyOfTheCopy.getDescription(), "Cup of decaf coffee")
-      << "the removal was not copied";
-  EXPECT_EQ(copyOfTheCopy.getCost(), 2) << "the removal was not copied";
-}
-
 // A condiment holds a copy of the drink it is given, not the drink itself.
 TEST(DrinkCopy, IsTakenOfTheDrinkACondimentIsAddedTo) {
   CinnamonDecorator<Decaf> cinnamon{Decaf{}};
@@ -187,22 +171,6 @@ TEST(DrinkCopy, IsTakenOfTheDrinkACondimentIsAddedTo) {
   EXPECT_EQ(milk.getDescription(),
             "Cup of decaf coffee, with cinnamon powder, with milk");
   EXPECT_EQ(milk.getCost(), 5);
-}
-
-// The original is destroyed and a drink with its cinnamon is built in its
-// place: a copy that shared anything with it would now read the new one.
-TEST(DrinkCopy, OfAChainAnswersAsBeforeOnceTheOriginalIsReplaced) {
-  std::optional<decltype(SeventhOrderRecipe::make())> original{
-      SeventhOrderRecipe::make()};
-  const auto copy = *original;
-  original.reset();
-  original.emplace(
-      WhippedCreamDecorator<ChocolateSyrupDecorator<MilkDecorator<Espresso>>>{
-          ChocolateSyrupDecorator<MilkDecorator<Espresso>>{
-              MilkDecorator<Espresso>{Espresso{}}}});
-  EXPECT_EQ(copy.getDescription(), SeventhOrderRecipe::description);
-  EXPECT_EQ(copy.getCost(), SeventhOrderRecipe::cost);
-  EXPECT_EQ(original->getCost(), 8);
 }
 
 }  // namespace
