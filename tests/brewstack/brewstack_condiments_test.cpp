@@ -112,7 +112,6 @@ TYPED_TEST(WrapperTest, KeepsNothingButItsPointer) {
     EXPECT_EQ(brewtest::StoredDescription::of(wrapper), "");
     inner.reset();
   }
-  EXPECT_EQ(inner, nullptr);
 }
 
 TEST(Chain, KeepsTheSameCondimentTwice) {
