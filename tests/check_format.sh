@@ -15,8 +15,9 @@ clang_format=${2:-clang-format}
 
 build_folders=()
 while IFS= read -r -d '' cache; do
-  build_folders+=("$(dirname "$cache")/")
-done < <(find . -mindepth 2 -path ./.git -prune -o -name CMakeCache.txt -print0)
+  # An in-source build's cache, at the root, leaves the sources in place.
+  [[ $cache == ./CMakeCache.txt ]] || build_folders+=("${cache%CMakeCache.txt}")
+done < <(find . -path ./.git -prune -o -name CMakeCache.txt -print0)
 
 sources=()
 while IFS= read -r -d '' source; do
