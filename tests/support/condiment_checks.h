@@ -24,9 +24,9 @@ namespace brewtest {
 template <class C>
 struct Condiment;
 
-// Asks the condiment twice for each answer, the spy drink answering
-// differently each time: each request must ask the drink once, and only the
-// question asked, and add the condiment's part to that very answer.
+// Asks the condiment for each answer twice, the spy drink answering
+// differently the second time: each request must ask the drink once, and
+// only the question asked, and add the condiment's part to that very answer.
 template <class C>
 void expectEachRequestAsksOnce(const C& condiment, SpyAnswers& answers,
                                std::string_view text, std::int32_t amount) {
@@ -34,6 +34,8 @@ void expectEachRequestAsksOnce(const C& condiment, SpyAnswers& answers,
                                                          {"Second", 20}};
   for (const auto& [drinkText, drinkCost] : drinks) {
     answers.answer(drinkText, drinkCost);
+    // Appended, not `drinkText + std::string(text)`, on which GCC 12 at -O3
+    // reports a false -Wrestrict inside libstdc++.
     std::string expected = drinkText;
     expected += text;
     EXPECT_EQ(condiment.getDescription(), expected);
