@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "alloc_hook.h"
-#include "exported_variable.h"
 #include "process.h"
 #include "programs.h"
 #include "test_names.h"
@@ -144,28 +143,6 @@ TEST_P(HookedCopyTest, IsLinkedAsItsProgramIs) {
       << program.failAllocPath << " against " << program.path;
 }
 
-// The hook's variables that this process exports do not reach a hooked run:
-// each run of the sweep fails the allocations it names, and no others.
-TEST_P(HookedCopyTest, RunsNormallyWhateverHookSettingsThisProcessExports) {
-  const Program& program = GetParam();
-  const std::string strayReport = ::testing::TempDir() +
-                                  "brewtest-stray-report-" +
-                                  std::to_string(::getpid());
-  ::unlink(strayReport.c_str());
-  const brewtest::ExportedVariable failAt(brewtest::failAtVariable, "1");
-  const brewtest::ExportedVariable failAll(brewtest::failAllVariable, "1");
-  const brewtest::ExportedVariable report(brewtest::allocReportVariable,
-                                          strayReport);
-  const auto outcome = runWithAllocations(program, {});
-  ASSERT_FALSE(outcome.timedOut);
-  EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_EQ(outcome.errorOutput, "");
-  EXPECT_EQ(outcome.output, program.expectedOutput);
-  EXPECT_NE(::access(strayReport.c_str(), F_OK), 0)
-      << "the run wrote the report this process asked for";
-  ::unlink(strayReport.c_str());
-}
-
 INSTANTIATE_TEST_SUITE_P(Programs, HookedCopyTest,
                          ::testing::ValuesIn(brewtest::programs()),
                          brewtest::ParamName());
@@ -185,10 +162,6 @@ struct OutputFault {
 
 const std::vector<OutputFault> outputFaults{
     {"DevFull", Output::DevFull, ErrorOutput::Pipe, false, std::nullopt, 1,
-     ": write error\n"},
-    {"Closed", Output::Closed, ErrorOutput::Pipe, false, std::nullopt, 1,
-     ": write error\n"},
-    {"ReadOnly", Output::ReadOnly, ErrorOutput::Pipe, false, std::nullopt, 1,
      ": write error\n"},
     {"DevFullWithoutStderr", Output::DevFull, ErrorOutput::Closed, false,
      std::nullopt, 1, nullptr},

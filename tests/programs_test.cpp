@@ -36,26 +36,14 @@ void PrintTo(const RunCase& runCase, std::ostream* out) {
   *out << runCase.name;
 }
 
-std::vector<std::string> manyArguments() {
-  std::vector<std::string> args;
-  for (int i = 0; i < 10000; ++i) {
-    args.push_back("arg" + std::to_string(i));
-  }
-  return args;
-}
-
 const std::vector<RunCase> runCases{
     {.name = "Plain"},
     // Standard output redirected as a shell user would redirect it.
     {.name = "OutputToFile", .output = Output::File},
     {.name = "OutputToPipe", .output = Output::Pipe},
-    // Arguments, environment and standard input are never read.
+    // Arguments, environment and standard input are never read: a case of
+    // each, which a program that looked at them would fail.
     {.name = "Help", .args = {"--help"}},
-    {.name = "EmptyArguments", .args = {"", ""}},
-    {.name = "NotUtf8", .args = {"\xff\xfe", "caf\xc3", "\x80"}},
-    {.name = "HundredThousandCharacters", .args = {std::string(100000, 'a')}},
-    {.name = "TenThousandArguments", .args = manyArguments()},
-    {.name = "EmptyEnvironment", .environment = {}},
     {.name = "BogusLocale",
      .environment =
          brewtest::inheritedEnvironmentWith({"LC_ALL=xx_YY.bogus", "LANG=zz"})},

@@ -24,7 +24,7 @@ struct Answers<Decaf> {
 };
 
 // Run over the base beverages themselves: CTest names each test after its
-// class (BaseBeverageTest.AnswersItsFixedTextAndPrice<Espresso>).
+// class (BaseBeverageTest.AnswersItsTextAndPrice<Espresso>).
 template <class Base>
 class BaseBeverageTest : public ::testing::Test {
  protected:
@@ -35,20 +35,10 @@ class BaseBeverageTest : public ::testing::Test {
 using Bases = ::testing::Types<Espresso, Decaf>;
 TYPED_TEST_SUITE(BaseBeverageTest, Bases);
 
-// A fresh object for each request, asked once, through the interface.
-TYPED_TEST(BaseBeverageTest, AnswersItsFixedTextAndPrice) {
-  const TypeParam forText;
-  EXPECT_EQ(static_cast<const IBeverage&>(forText).getDescription(),
-            TestFixture::text);
-  const TypeParam forCost;
-  EXPECT_EQ(static_cast<const IBeverage&>(forCost).getCost(),
-            TestFixture::cost);
-}
-
-// The texts handed out are the caller's own: changing one changes neither a
-// later answer nor an earlier one, and the order of requests does not matter.
-TYPED_TEST(BaseBeverageTest,
-           HandsOutIndependentTextsAndRequestsDoNotInterfere) {
+// Asked in any order, through the interface or the class, it answers the
+// same; the texts handed out are the caller's own: changing one changes
+// neither a later answer nor an earlier one.
+TYPED_TEST(BaseBeverageTest, AnswersItsTextAndPrice) {
   const TypeParam beverage;
   const IBeverage& asInterface = beverage;
   std::string first = asInterface.getDescription();

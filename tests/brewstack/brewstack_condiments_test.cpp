@@ -1,7 +1,8 @@
-// Tests of the condiment wrappers: what they add and how they ask the
-// beverage they wrap.
+// Tests of the condiment wrappers: what they add, how they ask the beverage
+// they wrap, what they keep of it, and the cinnamon wrapper's switch.
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -12,113 +13,105 @@
 #include "alloc_hook.h"
 #include "brewstack/beverage.h"
 #include "brewstack/condiments.h"
+#include "condiment_checks.h"
+#include "spy_answers.h"
 #include "spy_beverage.h"
 #include "stored_description.h"
 #include "test_names.h"
 
-namespace {
+namespace brewtest {
 
-using brewtest::SpyBeverage;
-using brewtest::StoredDescription;
-
-// What each wrapper adds to the drink it wraps.
+// A wrapper around a spy beverage of its own, asked through the interface.
 template <class Wrapper>
-struct Adds;
+class Wrapped {
+ public:
+  explicit Wrapped(SpyRecipe recipe) : inner(recipe), wrapper(&inner) {}
+  Wrapped(const Wrapped&) = delete;
+  Wrapped& operator=(const Wrapped&) = delete;
+  ~Wrapped() = default;
+
+  [[nodiscard]] std::string getDescription() const {
+    return asBeverage().getDescription();
+  }
+  [[nodiscard]] std::int32_t getCost() const { return asBeverage().getCost(); }
+  void removeCinnamon() requires std::same_as<Wrapper, CinnamonDecorator> {
+    wrapper.removeCinnamon();
+  }
+
+ private:
+  [[nodiscard]] const IBeverage& asBeverage() const { return wrapper; }
+
+  SpyBeverage inner;
+  Wrapper wrapper;
+};
+
+// Each wrapper class, added to a spy beverage.
+template <class Wrapper>
+struct WrapsASpy {
+  static Wrapped<Wrapper> add(SpyRecipe drink) {
+    return Wrapped<Wrapper>{drink};
+  }
+};
+
 template <>
-struct Adds<BeverageDecorator> {
+struct Condiment<BeverageDecorator> : WrapsASpy<BeverageDecorator> {
   static constexpr std::string_view text = "";
   static constexpr std::int32_t amount = 0;
 };
 template <>
-struct Adds<MilkDecorator> {
+struct Condiment<MilkDecorator> : WrapsASpy<MilkDecorator> {
   static constexpr std::string_view text = ", with milk";
   static constexpr std::int32_t amount = 2;
 };
 template <>
-struct Adds<ChocolateSyrupDecorator> {
+struct Condiment<ChocolateSyrupDecorator> : WrapsASpy<ChocolateSyrupDecorator> {
   static constexpr std::string_view text = ", with chocolate syrup";
   static constexpr std::int32_t amount = 1;
 };
 template <>
-struct Adds<WhippedCreamDecorator> {
+struct Condiment<WhippedCreamDecorator> : WrapsASpy<WhippedCreamDecorator> {
   static constexpr std::string_view text = ", with whipped cream";
   static constexpr std::int32_t amount = 1;
 };
 template <>
-struct Adds<CinnamonDecorator> {
+struct Condiment<CinnamonDecorator> : WrapsASpy<CinnamonDecorator> {
   static constexpr std::string_view text = ", with cinnamon powder";
   static constexpr std::int32_t amount = 1;
-};
-
-// Run over the wrapper classes themselves: CTest names each test after its
-// class (WrapperTest.AsksAgainOnEveryRequestAndKeepsNothing<MilkDecorator>).
-template <class Wrapper>
-class WrapperTest : public ::testing::Test {
- protected:
-  static constexpr std::int32_t amount = Adds<Wrapper>::amount;
-  // The wrapped drink's text with this wrapper's words after it.
-  static std::string wrapped(const std::string& text) {
-    return text + std::string(Adds<Wrapper>::text);
-  }
 };
 
 using Wrappers =
     ::testing::Types<BeverageDecorator, MilkDecorator, ChocolateSyrupDecorator,
                      WhippedCreamDecorator, CinnamonDecorator>;
-TYPED_TEST_SUITE(WrapperTest, Wrappers);
+INSTANTIATE_TYPED_TEST_SUITE_P(Condiments, CondimentTest, Wrappers);
 
-TYPED_TEST(WrapperTest, AppendsItsTextAndAddsItsAmountToTheWrappedAnswer) {
-  SpyBeverage inner("Base drink", 40);
-  const TypeParam concrete(&inner);
-  const IBeverage& wrapper = concrete;
-  EXPECT_EQ(wrapper.getDescription(), TestFixture::wrapped("Base drink"));
-  EXPECT_EQ(inner.takeLog(), "D") << "one description request, no cost";
-  EXPECT_EQ(wrapper.getCost(), 40 + TestFixture::amount);
-  EXPECT_EQ(inner.takeLog(), "C") << "one cost request, no description";
-  EXPECT_EQ(StoredDescription::of(wrapper), "")
-      << "a wrapper keeps nothing in its inherited description";
-}
+}  // namespace brewtest
 
-TYPED_TEST(WrapperTest, AsksAgainOnEveryRequestAndKeepsNothing) {
-  SpyBeverage inner("First", 10);
-  const TypeParam concrete(&inner);
-  const IBeverage& wrapper = concrete;
-  EXPECT_EQ(wrapper.getDescription(), TestFixture::wrapped("First"));
-  EXPECT_EQ(wrapper.getCost(), 10 + TestFixture::amount);
-  inner.answer("Second", 20);
-  EXPECT_EQ(wrapper.getDescription(), TestFixture::wrapped("Second"));
-  EXPECT_EQ(wrapper.getDescription(), TestFixture::wrapped("Second"));
-  EXPECT_EQ(wrapper.getCost(), 20 + TestFixture::amount);
-  EXPECT_EQ(inner.takeLog(), "DCDDC");
-}
+namespace {
 
-TYPED_TEST(WrapperTest, CanBeDestroyedAfterTheBeverageItWraps) {
-  // Under AddressSanitizer (the asan configuration), any touch of the freed
-  // beverage fails the test.
-  auto inner = std::make_unique<SpyBeverage>("Gone soon", 1);
+using brewtest::SpyAnswers;
+using brewtest::SpyBeverage;
+using brewtest::SpyRecipe;
+
+// Run over the wrapper classes themselves: CTest names each test after its
+// class (WrapperTest.KeepsNothingButItsPointer<MilkDecorator>).
+template <class Wrapper>
+class WrapperTest : public ::testing::Test {};
+
+TYPED_TEST_SUITE(WrapperTest, brewtest::Wrappers);
+
+// A wrapper keeps nothing in the description it inherits, and may be
+// destroyed after the beverage it wraps: under AddressSanitizer (the asan
+// configuration), any touch of the freed beverage fails the test.
+TYPED_TEST(WrapperTest, KeepsNothingButItsPointer) {
+  SpyAnswers answers("Gone soon", 1);
+  auto inner = std::make_unique<SpyBeverage>(SpyRecipe{answers});
   {
     const TypeParam concrete(inner.get());
     const IBeverage& wrapper = concrete;
-    EXPECT_EQ(wrapper.getCost(), 1 + TestFixture::amount);
+    EXPECT_EQ(wrapper.getCost(), 1 + brewtest::Condiment<TypeParam>::amount);
+    EXPECT_EQ(brewtest::StoredDescription::of(wrapper), "");
     inner.reset();
   }
-  EXPECT_EQ(inner, nullptr);
-}
-
-TEST(Chain, BuildsTheTextInnermostFirstAndAddsTheAmounts) {
-  Espresso espresso;
-  MilkDecorator milk(&espresso);
-  ChocolateSyrupDecorator syrup(&milk);
-  WhippedCreamDecorator cream(&syrup);
-  EXPECT_EQ(cream.getDescription(),
-            "Shot of espresso, with milk, with chocolate syrup, with whipped "
-            "cream");
-  EXPECT_EQ(cream.getCost(), 7);
-  // Wrapping changed nothing below: each level still answers for itself.
-  EXPECT_EQ(milk.getDescription(), "Shot of espresso, with milk");
-  EXPECT_EQ(milk.getCost(), 5);
-  EXPECT_EQ(espresso.getDescription(), "Shot of espresso");
-  EXPECT_EQ(espresso.getCost(), 3);
 }
 
 TEST(Chain, KeepsTheSameCondimentTwice) {
@@ -149,7 +142,8 @@ class CinnamonSwitchTest : public ::testing::TestWithParam<CinnamonRemoval> {};
 TEST_P(CinnamonSwitchTest, IsReadAfreshOnEachRequest) {
   const CinnamonRemoval& removal = GetParam();
   const std::string drink = "Seven-dollar drink";
-  SpyBeverage inner(drink, 7);
+  SpyAnswers answers(drink, 7);
+  SpyBeverage inner{SpyRecipe{answers}};
   CinnamonDecorator cinnamon(&inner);
   for (int i = 0; i < removal.removalsBeforeDescription; ++i) {
     cinnamon.removeCinnamon();
@@ -161,41 +155,29 @@ TEST_P(CinnamonSwitchTest, IsReadAfreshOnEachRequest) {
   EXPECT_EQ(text,
             removal.textHasCinnamon ? drink + ", with cinnamon powder" : drink);
   EXPECT_EQ(cinnamon.getCost(), removal.cost);
-  EXPECT_EQ(inner.takeLog(), "DC") << "the wrapped drink is asked either way";
 }
 
+// Removed between the requests, and removed twice; never removed and
+// removed before any request are the condiment checks' (CondimentTest).
 INSTANTIATE_TEST_SUITE_P(
     Removals, CinnamonSwitchTest,
-    ::testing::Values(CinnamonRemoval{"NeverRemoved", 0, 0, true, 8},
-                      CinnamonRemoval{"RemovedBeforeAnything", 1, 0, false, 7},
-                      CinnamonRemoval{"RemovedBetweenTheRequests", 0, 1, true,
+    ::testing::Values(CinnamonRemoval{"RemovedBetweenTheRequests", 0, 1, true,
                                       7},
-                      CinnamonRemoval{"RemovedTwice", 2, 0, false, 7},
-                      CinnamonRemoval{"RemovedOnceEachSide", 1, 1, false, 7}),
+                      CinnamonRemoval{"RemovedTwice", 2, 0, false, 7}),
     brewtest::ParamName());
-
-TEST(CinnamonSwitch, StaysOffOnLaterRequests) {
-  Espresso espresso;
-  CinnamonDecorator cinnamon(&espresso);
-  EXPECT_EQ(cinnamon.getCost(), 4);
-  cinnamon.removeCinnamon();
-  for (int request = 0; request < 3; ++request) {
-    EXPECT_EQ(cinnamon.getDescription(), "Shot of espresso");
-    EXPECT_EQ(cinnamon.getCost(), 3);
-  }
-}
 
 // The switch as it stood when a request came in decides the answer, even
 // when answering that request turns the switch off further down the chain.
 TEST(CinnamonSwitch, IsReadBeforeTheWrappedDrinkIsAsked) {
-  SpyBeverage inner("Seven-dollar drink", 7);
+  SpyAnswers answers("Seven-dollar drink", 7);
+  SpyBeverage inner{SpyRecipe{answers}};
   CinnamonDecorator forText(&inner);
-  inner.onDescription = [&] { forText.removeCinnamon(); };
+  answers.onDescription = [&] { forText.removeCinnamon(); };
   EXPECT_EQ(forText.getDescription(),
             "Seven-dollar drink, with cinnamon powder")
       << "getDescription read the switch after asking";
   CinnamonDecorator forCost(&inner);
-  inner.onCost = [&] { forCost.removeCinnamon(); };
+  answers.onCost = [&] { forCost.removeCinnamon(); };
   EXPECT_EQ(forCost.getCost(), 8) << "getCost read the switch after asking";
 }
 
@@ -205,7 +187,8 @@ TEST(CinnamonSwitch, OutOfMemoryForItsTextReachesTheCallerAndLeaksNothing) {
   // Too long for any string's inline buffer, so that copying it allocates,
   // and extending the copy must allocate again.
   const std::string text(100, 'x');
-  SpyBeverage inner(text, 7);
+  SpyAnswers answers(text, 7);
+  SpyBeverage inner{SpyRecipe{answers}};
   const CinnamonDecorator cinnamon(&inner);
   const std::size_t liveBefore = brewtest::liveAllocations();
   {
@@ -214,7 +197,7 @@ TEST(CinnamonSwitch, OutOfMemoryForItsTextReachesTheCallerAndLeaksNothing) {
     EXPECT_THROW(static_cast<void>(cinnamon.getDescription()), std::bad_alloc);
   }
   EXPECT_EQ(brewtest::liveAllocations(), liveBefore) << "something leaked";
-  EXPECT_EQ(inner.takeLog(), "D") << "the wrapped drink was not asked once";
+  EXPECT_EQ(answers.takeLog(), "D") << "the wrapped drink was not asked once";
   EXPECT_EQ(cinnamon.getDescription(), text + ", with cinnamon powder")
       << "the failure changed the wrapper";
 }

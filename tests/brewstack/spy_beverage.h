@@ -9,18 +9,22 @@
 
 namespace brewtest {
 
-// A beverage that answers whatever the test sets and logs 'D' or 'C' for
-// each getDescription or getCost call, with hooks at the start of each
-// (SpyAnswers), so a test sees exactly how a wrapper or the order report
+// A beverage that answers as its spy recipe does, each request logged in the
+// recipe's answers, so a test sees exactly how a wrapper or the order report
 // used it.
-class SpyBeverage final : public IBeverage, public SpyAnswers {
+class SpyBeverage final : public IBeverage {
  public:
-  using SpyAnswers::SpyAnswers;
+  explicit SpyBeverage(SpyRecipe answering) : recipe(answering) {}
 
   [[nodiscard]] std::string getDescription() const override {
-    return describe();
+    return recipe.getDescription();
   }
-  [[nodiscard]] std::int32_t getCost() const override { return charge(); }
+  [[nodiscard]] std::int32_t getCost() const override {
+    return recipe.getCost();
+  }
+
+ private:
+  SpyRecipe recipe;
 };
 
 }  // namespace brewtest

@@ -25,9 +25,12 @@ class FlaggedEspressoTest : public ::testing::TestWithParam<FlagRow> {};
 TEST_P(FlaggedEspressoTest, DerivesDescriptionAndCostFromTheFlags) {
   const FlagRow& row = GetParam();
   const FlaggedEspresso espresso(row.milk, row.chocolateSyrup);
-  EXPECT_EQ(espresso.getDescription(), row.description);
+  std::string first = espresso.getDescription();
+  EXPECT_EQ(first, row.description);
   EXPECT_EQ(espresso.getCost(), row.cost);
-  // Asking again gives the same answers: nothing is added twice.
+  // Asking again gives the same answers, whatever became of the first text:
+  // nothing is added twice, and no text handed out is shared.
+  first += ", with sugar";
   EXPECT_EQ(espresso.getDescription(), row.description);
   EXPECT_EQ(espresso.getCost(), row.cost);
 }
@@ -42,15 +45,5 @@ INSTANTIATE_TEST_SUITE_P(
         FlagRow{"Both", true, true,
                 "a shot of espresso, with milk, with chocolate syrup", 6}),
     brewtest::ParamName());
-
-TEST(FlaggedEspressoTexts, AreIndependentOfEachOtherAndOfTheObject) {
-  const FlaggedEspresso espresso(/*milk=*/true, /*chocolateSyrup=*/true);
-  std::string first = espresso.getDescription();
-  const std::string second = espresso.getDescription();
-  first += ", with sugar";
-  EXPECT_EQ(second, "a shot of espresso, with milk, with chocolate syrup");
-  EXPECT_EQ(espresso.getDescription(), second);
-  EXPECT_EQ(espresso.getCost(), 6);
-}
 
 }  // namespace

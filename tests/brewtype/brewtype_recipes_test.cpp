@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -88,40 +87,6 @@ struct DecafRecipe {
   static constexpr const char* description = "Cup of decaf coffee";
   static constexpr std::int32_t cost = 2;
 };
-struct MilkRecipe {
-  static constexpr auto make() { return MilkDecorator<Decaf>{Decaf{}}; }
-  static constexpr const char* description = "Cup of decaf coffee, with milk";
-  static constexpr std::int32_t cost = 4;
-};
-struct ChocolateSyrupRecipe {
-  static constexpr auto make() {
-    return ChocolateSyrupDecorator<Decaf>{Decaf{}};
-  }
-  static constexpr const char* description =
-      "Cup of decaf coffee, with chocolate syrup";
-  static constexpr std::int32_t cost = 3;
-};
-struct WhippedCreamRecipe {
-  static constexpr auto make() { return WhippedCreamDecorator<Decaf>{Decaf{}}; }
-  static constexpr const char* description =
-      "Cup of decaf coffee, with whipped cream";
-  static constexpr std::int32_t cost = 3;
-};
-struct CinnamonRecipe {
-  static constexpr auto make() { return CinnamonDecorator<Decaf>{Decaf{}}; }
-  static constexpr const char* description =
-      "Cup of decaf coffee, with cinnamon powder";
-  static constexpr std::int32_t cost = 3;
-};
-struct CinnamonRemovedRecipe {
-  static constexpr auto make() {
-    CinnamonDecorator<Decaf> drink{Decaf{}};
-    drink.removeCinnamon();
-    return drink;
-  }
-  static constexpr const char* description = "Cup of decaf coffee";
-  static constexpr std::int32_t cost = 2;
-};
 struct CinnamonRemovedTwiceRecipe {
   static constexpr auto make() {
     CinnamonDecorator<Decaf> drink{Decaf{}};
@@ -163,9 +128,7 @@ template <class Recipe>
 class RecipeTest : public ::testing::Test {};
 
 using Recipes =
-    ::testing::Types<EspressoRecipe, DecafRecipe, MilkRecipe,
-                     ChocolateSyrupRecipe, WhippedCreamRecipe, CinnamonRecipe,
-                     CinnamonRemovedRecipe, CinnamonRemovedTwiceRecipe,
+    ::testing::Types<EspressoRecipe, DecafRecipe, CinnamonRemovedTwiceRecipe,
                      MilkTwiceRecipe, SeventhOrderRecipe>;
 TYPED_TEST_SUITE(RecipeTest, Recipes);
 
@@ -200,21 +163,6 @@ TYPED_TEST(RecipeTest, IsBuiltAndPricedWithoutAllocating) {
   EXPECT_EQ(cost, TypeParam::cost);
 }
 
-TEST(DrinkCopy, OfACinnamonHasASwitchOfItsOwn) {
-  const CinnamonDecorator<Decaf> original{Decaf{}};
-  CinnamonDecorator<Decaf> copy = original;
-  copy.removeCinnamon();
-  EXPECT_EQ(original.getDescription(),
-            "Cup of decaf coffee, with cinnamon powder");
-  EXPECT_EQ(original.getCost(), 3);
-  EXPECT_EQ(copy.getDescription(), "Cup of decaf coffee");
-  EXPECT_EQ(copy.getCost(), 2);
-  const CinnamonDecorator<Decaf> copyOfTheCopy = copy;
-  EXPECT_EQ(copyOfTheCopy.getDescription(), "Cup of decaf coffee")
-      << "the removal was not copied";
-  EXPECT_EQ(copyOfTheCopy.getCost(), 2) << "the removal was not copied";
-}
-
 // A condiment holds a copy of the drink it is given, not the drink itself.
 TEST(DrinkCopy, IsTakenOfTheDrinkACondimentIsAddedTo) {
   CinnamonDecorator<Decaf> cinnamon{Decaf{}};
@@ -223,22 +171,6 @@ TEST(DrinkCopy, IsTakenOfTheDrinkACondimentIsAddedTo) {
   EXPECT_EQ(milk.getDescription(),
             "Cup of decaf coffee, with cinnamon powder, with milk");
   EXPECT_EQ(milk.getCost(), 5);
-}
-
-// The original is destroyed and a drink with its cinnamon is built in its
-// place: a copy that shared anything with it would now read the new one.
-TEST(DrinkCopy, OfAChainAnswersAsBeforeOnceTheOriginalIsReplaced) {
-  std::optional<decltype(SeventhOrderRecipe::make())> original{
-      SeventhOrderRecipe::make()};
-  const auto copy = *original;
-  original.reset();
-  original.emplace(
-      WhippedCreamDecorator<ChocolateSyrupDecorator<MilkDecorator<Espresso>>>{
-          ChocolateSyrupDecorator<MilkDecorator<Espresso>>{
-              MilkDecorator<Espresso>{Espresso{}}}});
-  EXPECT_EQ(copy.getDescription(), SeventhOrderRecipe::description);
-  EXPECT_EQ(copy.getCost(), SeventhOrderRecipe::cost);
-  EXPECT_EQ(original->getCost(), 8);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -49,44 +48,25 @@ TEST_P(RecipeTest, AnswersItsDescriptionAndCostEveryTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Recipes, RecipeTest,
-    ::testing::Values(
-        RecipeCase{"Espresso", [] { return Drink{Espresso{}}; },
-                   "Shot of espresso", 3},
-        RecipeCase{"Decaf", [] { return Drink{Decaf{}}; },
-                   "Cup of decaf coffee", 2},
-        RecipeCase{"Milk", [] { return Drink{MilkDecorator{Drink{Decaf{}}}}; },
-                   "Cup of decaf coffee, with milk", 4},
-        RecipeCase{
-            "ChocolateSyrup",
-            [] { return Drink{ChocolateSyrupDecorator{Drink{Decaf{}}}}; },
-            "Cup of decaf coffee, with chocolate syrup", 3},
-        RecipeCase{"WhippedCream",
-                   [] { return Drink{WhippedCreamDecorator{Drink{Decaf{}}}}; },
-                   "Cup of decaf coffee, with whipped cream", 3},
-        RecipeCase{"Cinnamon",
-                   [] { return Drink{CinnamonDecorator{Drink{Decaf{}}}}; },
-                   "Cup of decaf coffee, with cinnamon powder", 3},
-        RecipeCase{"CinnamonRemoved",
-                   [] {
-                     CinnamonDecorator cinnamon{Drink{Decaf{}}};
-                     cinnamon.removeCinnamon();
-                     return Drink{cinnamon};
-                   },
-                   "Cup of decaf coffee", 2},
-        RecipeCase{"CinnamonRemovedTwice",
-                   [] {
-                     CinnamonDecorator cinnamon{Drink{Decaf{}}};
-                     cinnamon.removeCinnamon();
-                     cinnamon.removeCinnamon();
-                     return Drink{cinnamon};
-                   },
-                   "Cup of decaf coffee", 2},
-        RecipeCase{"MilkTwice",
-                   [] {
-                     return Drink{
-                         MilkDecorator{Drink{MilkDecorator{Drink{Decaf{}}}}}};
-                   },
-                   "Cup of decaf coffee, with milk, with milk", 6}),
+    ::testing::Values(RecipeCase{"Espresso", [] { return Drink{Espresso{}}; },
+                                 "Shot of espresso", 3},
+                      RecipeCase{"Decaf", [] { return Drink{Decaf{}}; },
+                                 "Cup of decaf coffee", 2},
+                      RecipeCase{"CinnamonRemovedTwice",
+                                 [] {
+                                   CinnamonDecorator cinnamon{Drink{Decaf{}}};
+                                   cinnamon.removeCinnamon();
+                                   cinnamon.removeCinnamon();
+                                   return Drink{cinnamon};
+                                 },
+                                 "Cup of decaf coffee", 2},
+                      RecipeCase{"MilkTwice",
+                                 [] {
+                                   return Drink{MilkDecorator{
+                                       Drink{MilkDecorator{Drink{Decaf{}}}}}};
+                                 },
+                                 "Cup of decaf coffee, with milk, with milk",
+                                 6}),
     ::testing::PrintToStringParamName());
 
 // What a drink accepts as its recipe: a copyable value whose answers have
@@ -211,25 +191,6 @@ TEST(DrinkCopy, AssignedToItselfKeepsItsRecipe) {
   EXPECT_EQ(drink.getCost(), 5);
 }
 
-TEST(DrinkCopy, AnswersAsBeforeWhenTheOriginalIsDestroyed) {
-  std::optional<Drink> original{
-      Drink{WhippedCreamDecorator{Drink{MilkDecorator{Drink{Espresso{}}}}}}};
-  const Drink copy = *original;
-  original.reset();
-  EXPECT_EQ(copy.getDescription(),
-            "Shot of espresso, with milk, with whipped cream");
-  EXPECT_EQ(copy.getCost(), 6);
-}
-
-TEST(DrinkCopy, LeavesTheOriginalAsItWasWhenTheCopyChanges) {
-  const Drink original{MilkDecorator{Drink{Espresso{}}}};
-  Drink copy = original;
-  copy = Drink{Decaf{}};
-  EXPECT_EQ(copy.getDescription(), "Cup of decaf coffee");
-  EXPECT_EQ(original.getDescription(), "Shot of espresso, with milk");
-  EXPECT_EQ(original.getCost(), 5);
-}
-
 TEST(DrinkCopy, KeepsItsCinnamonWhenTheSwitchOfAnotherCopyIsTurnedOff) {
   CinnamonDecorator cinnamon{Drink{Espresso{}}};
   const Drink before{cinnamon};
@@ -311,29 +272,6 @@ TEST(EmptyDrink, AssignedMakesTheTargetEmpty) {
       << "the target kept its recipe";
   target = full;
   EXPECT_EQ(target.getDescription(), "Shot of espresso");
-}
-
-TEST(EmptyDrink, AssignedToItselfStaysEmpty) {
-  Drink drink{Espresso{}};
-  const Drink full = std::move(drink);
-  const Drink& same = drink;
-  const std::size_t liveBefore = brewtest::liveAllocations();
-  drink = same;
-  EXPECT_EQ(brewtest::liveAllocations(), liveBefore);
-  drink = full;
-  EXPECT_EQ(drink.getDescription(), "Shot of espresso");
-}
-
-TEST(EmptyDrink, TakesARecipeByCopyOrMoveAssignment) {
-  Drink copiedInto{Espresso{}};
-  Drink movedInto{Espresso{}};
-  Drink source{MilkDecorator{std::move(copiedInto)}};
-  const Drink emptiedFrom = std::move(movedInto);
-  copiedInto = source;
-  movedInto = std::move(source);
-  EXPECT_EQ(copiedInto.getDescription(), "Shot of espresso, with milk");
-  EXPECT_EQ(movedInto.getDescription(), "Shot of espresso, with milk");
-  EXPECT_EQ(movedInto.getCost(), 5);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Tests of the child-process runner's environments: a child sees each
-// setting it is given, once, whatever this process exports.
+// setting it is given, once, whatever this process exports; a hooked copy
+// gets none of the hook's variables but those given.
 #include "process.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "alloc_hook.h"
 #include "exported_variable.h"
+#include "programs.h"
 
 namespace {
 
@@ -72,6 +75,25 @@ TEST(EnvironmentWithout, RemovesEveryEntryOfTheNamesOnly) {
   EXPECT_EQ(brewtest::environmentWithout({"A=1", "AB=2", "A=", "B=3", "C=A=4"},
                                          {"A", "B"}),
             (std::vector<std::string>{"AB=2", "C=A=4"}));
+}
+
+// Each run of the allocation sweep fails the allocations it names, and no
+// others, whatever hook settings this process exports.
+TEST(HookedEnvironmentWith, HasOnlyTheGivenHookSettings) {
+  const ExportedVariable failAt(brewtest::failAtVariable, "1");
+  const ExportedVariable failAll(brewtest::failAllVariable, "1");
+  const ExportedVariable report(brewtest::allocReportVariable, "stray");
+  const ExportedVariable kept("BREWTEST_KEPT", "kept");
+  const std::vector<std::string> environment = brewtest::hookedEnvironmentWith(
+      {std::string(brewtest::failAtVariable) + "=7"});
+  EXPECT_EQ(valuesOf(environment, brewtest::failAtVariable),
+            std::vector<std::string>{"7"});
+  EXPECT_EQ(valuesOf(environment, brewtest::failAllVariable),
+            std::vector<std::string>{});
+  EXPECT_EQ(valuesOf(environment, brewtest::allocReportVariable),
+            std::vector<std::string>{});
+  EXPECT_EQ(valuesOf(environment, "BREWTEST_KEPT"),
+            std::vector<std::string>{"kept"});
 }
 
 }  // namespace
