@@ -1,4 +1,7 @@
-// The condiment wrappers: each is a beverage that wraps another one.
+// The condiment wrappers: each is a beverage that wraps another one. Each
+// condiment appends its words, in place, to the text its wrapped beverage
+// returned and returns that same text, so a chain of any depth builds its
+// description in time linear in its length.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +12,6 @@
 // Wraps a beverage it does not own and passes both answers through unchanged.
 // The wrapped beverage must be alive whenever the wrapper is asked anything;
 // destroying the wrapper never touches it.
-// Every wrapper answers getDescription by appending its words, in place, to
-// the text its wrapped beverage returned, and returns that same text (moved,
-// not copied): a request on a chain of any depth builds the description in
-// time linear in its length.
 class BeverageDecorator : public IBeverage {
  public:
   explicit BeverageDecorator(IBeverage* wrapped) : beverage(wrapped) {}

@@ -31,11 +31,9 @@ void serveOrders() {
   order7->removeCinnamon();
   printOrder(order7.get());
 
-  // Destroyed in creation order, order 1 first, rather than left to scope
-  // end, which would destroy them in reverse. So each inner beverage goes
-  // before the wrapper around it, and the run shows what the design allows:
-  // destroying a wrapper never touches the beverage it wraps, so a wrapper
-  // may outlive it once nothing will ask it again.
+  // Destroyed in creation order, not in scope end's reverse: each inner
+  // beverage goes before the wrapper around it, as the design allows, since
+  // destroying a wrapper never touches what it wraps.
   order1.reset();
   order2.reset();
   order3.reset();
@@ -45,9 +43,8 @@ void serveOrders() {
   order7.reset();
 }
 
-// Flushes standard output and returns the exit status: 1, with a message on
-// standard error, if any write to standard output failed. The stream keeps no
-// trustworthy reason for a failure that may lie far back, so none is given.
+// Flushes standard output; returns 1, after saying so on standard error, if
+// any write to it failed (the stream keeps no reason worth giving), else 0.
 int finishOutput() {
   std::cout.flush();
   const bool flushFailed = std::fflush(stdout) != 0;

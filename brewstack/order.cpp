@@ -10,7 +10,6 @@ void printOrder(const IBeverage* beverage) {
     const std::string description = beverage->getDescription();
     std::cout << "You ordered: " << description << '\n' << std::flush;
   }  // The text is released here, before the cost is asked for.
-  // The cost is asked for before any of its line is written.
   const std::int32_t cost = beverage->getCost();
   std::cout << "cost of the drink is: $" << cost << "\n\n";
 }

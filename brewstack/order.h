@@ -5,5 +5,6 @@
 
 // Writes "You ordered: <description>" (flushed) and then the cost line and an
 // empty line to standard output. Asks the drink for its description once,
-// then, after that line has been flushed and the text released, for its cost.
+// then, after that line has been flushed and the text released, for its cost,
+// before any of the cost line is written.
 void printOrder(const IBeverage* beverage);

@@ -24,9 +24,8 @@ void serveEspresso() {
   std::cout << "The cost of the drink is: " << cost << '\n' << std::flush;
 }
 
-// Flushes standard output and returns the exit status: 1, with a message on
-// standard error, if any write to standard output failed. The stream keeps no
-// trustworthy reason for a failure that may lie far back, so none is given.
+// Flushes standard output; returns 1, after saying so on standard error, if
+// any write to it failed (the stream keeps no reason worth giving), else 0.
 int finishOutput() {
   std::cout.flush();
   const bool flushFailed = std::fflush(stdout) != 0;

@@ -17,14 +17,11 @@ using brewtype::printOrder;
 using brewtype::WhippedCreamDecorator;
 
 // Greets, then builds and reports the seven orders. Each drink is a constant
-// built by the compiler, which also checks its price. Orders 2 and 4 to 7
-// are each made from a copy of the order before, which stays as it was: a
-// copy here is a few empty classes and a bool, so moving would gain nothing.
-// Each order's type is spelled out, since the type is its recipe; naming it
-// rather than deducing it also rules out the deduction that copies a
-// condiment of the same kind instead of wrapping it.
-// A base drink's answers are static, so its price is asked of its type.
-// The prices checked are the menu's, written as the customer reads them.
+// built by the compiler, which also checks its price against the menu's (a
+// base drink's answers are static: its price is asked of its type). Each
+// order's type is spelled out: the type is its recipe. Orders 2 and 4 to 7
+// are made from a copy of the order before: a few empty classes and a bool,
+// so moving would gain nothing.
 // NOLINTBEGIN(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)
 void serveOrders() {
   std::cout << "Welcome to Brimwell Coffee!\n" << std::flush;
@@ -73,9 +70,8 @@ void serveOrders() {
 }
 // NOLINTEND(readability-magic-numbers,cppcoreguidelines-avoid-magic-numbers)
 
-// Flushes standard output and returns the exit status: 1, with a message on
-// standard error, if any write to standard output failed. The stream keeps no
-// trustworthy reason for a failure that may lie far back, so none is given.
+// Flushes standard output; returns 1, after saying so on standard error, if
+// any write to it failed (the stream keeps no reason worth giving), else 0.
 int finishOutput() {
   std::cout.flush();
   const bool flushFailed = std::fflush(stdout) != 0;

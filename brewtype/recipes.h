@@ -31,20 +31,13 @@ class Decaf {
 };
 
 // Every condiment below holds the drink it is added to by value, as its only
-// drink member: there is no pointer, no heap object and no virtual call, and
-// copying a condiment copies the whole drink. Its constructor is explicit, so
-// a drink never turns into a condiment unasked: the two arms of
-// `flag ? MilkDecorator<Espresso>{Espresso{}} : Espresso{}` are different
-// types with no conversion between them, and the expression does not compile;
-// which recipe a drink has is decided when it is compiled.
-// getDescription appends the condiment's words, in place, to the text its
-// drink returned and returns that same text, so a drink of any depth builds
-// its description in time linear in its length.
-// Class template argument deduction: `MilkDecorator{milk}`, with `milk` a
-// MilkDecorator<Espresso>, deduces a copy of `milk`, not milk added twice
-// (the copy deduction candidate is preferred); to wrap a condiment in one of
-// its own kind, spell the type, as in
-// MilkDecorator<MilkDecorator<Espresso>>{milk}.
+// drink member: no pointer, no heap object, no virtual call; copying it
+// copies the whole drink. Its constructor is explicit, so that a drink never
+// turns into a condiment unasked. It appends its words, in place, to the text
+// its drink returned, so a drink of any depth builds its description in time
+// linear in its length. To wrap a condiment in one of its own kind, spell the
+// type (MilkDecorator<MilkDecorator<Espresso>>{milk}): MilkDecorator{milk}
+// deduces a copy of milk.
 
 // Adds milk: ", with milk" and 2 dollars.
 template <Drink D>
@@ -107,18 +100,9 @@ class WhippedCreamDecorator {
 
 // Adds cinnamon powder (", with cinnamon powder" and 1 dollar) until
 // removeCinnamon is called; from then on it passes both answers through.
-// The switch is part of this value: removeCinnamon changes this value only,
-// and a copy made before keeps its cinnamon.
-// When the switch is read does not matter here. brewstack's wrapper reads
-// it before asking the drink it points to, since a request travels through
-// pointers to objects that might reach back and turn it off meanwhile.
-// brewvalue's reads it after asking in getDescription and before in getCost
-// (the condition of its ?: comes first), which is sound there too: a drink
-// owns its recipe, and no other object points into it. Here the drink is a
-// member held by value and asked through const member functions, and the drinks
-// made here hold nothing but values nested inside them: nothing the request
-// reaches can reach this value, so the switch reads the same before and
-// after. Both answers read it after asking, as the text is built.
+// The switch is part of this value: a copy made before keeps its cinnamon.
+// Nothing a request reaches can reach this value, so when the switch is read
+// does not matter; both answers read it after asking.
 template <Drink D>
 class CinnamonDecorator {
  public:

@@ -37,7 +37,6 @@ concept OtherThanDrink = !std::same_as<std::remove_cvref_t<T>, Drink>;
 // cost is not allowed: a drink that is asked must hold a recipe.
 class Drink {
  public:
-  // Any recipe but a Drink, which is copied or moved instead of wrapped.
   // OtherThanDrink is asked first: Recipe<Drink> asks whether a Drink can be
   // copied, which looks at this constructor and would ask Recipe<Drink> again.
   template <class R>
