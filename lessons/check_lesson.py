@@ -183,8 +183,8 @@ def render_tables(arguments):
                 code(line),
                 code(SEE_IT_WITH[tool].format(lesson=source)),
             ]
-            line = "|".join(f" {cell} " if cell else " " for cell in cells)
-            rows.append((lesson["design"], f"|{line}|"))
+            row = "|".join(f" {cell} " if cell else " " for cell in cells)
+            rows.append((lesson["design"], f"|{row}|"))
     for name in sorted(set(arguments.tests) - named):
         problems.append(f"{name}: a test with no row in {arguments.table}")
     for problem in problems:
@@ -192,13 +192,13 @@ def render_tables(arguments):
     if problems:
         return 1
     os.makedirs(arguments.out_dir, exist_ok=True)
-    tables = {"all": [line for _, line in rows]}
-    for design, line in rows:
-        tables.setdefault(design, []).append(line)
+    tables = {"all": [row for _, row in rows]}
+    for design, row in rows:
+        tables.setdefault(design, []).append(row)
     for name, lines in tables.items():
         path = os.path.join(arguments.out_dir, name + ".md")
         with open(path, "w", encoding="utf-8") as fragment:
-            fragment.write(HEADER + "".join(line + "\n" for line in lines))
+            fragment.write(HEADER + "".join(row + "\n" for row in lines))
         print(f"wrote {path}: {len(lines)} rows")
     return 0
 
