@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
-"""Checks that a lesson's tool reports the lesson's own fault, and keeps the
-diagnostic cells of the README's Lessons table equal to what the checks match.
+"""Checks that a lesson's tool reports the lesson's own fault, and renders
+the lessons tables from the lines the checks matched.
 
   check_lesson.py run --status N --report REGEX [--then REGEX]...
                   [--gone-with FLAG] [--env NAME=VALUE]... [--cwd DIR]
-                  -- COMMAND...
+                  [--matched FILE] -- COMMAND...
 
     Runs COMMAND and passes only when all of these hold:
       - it exits with status N (the compiler's failure, ASan's exitcode,
         valgrind's --error-exitcode; 0 for a warning);
       - a line of its standard error is, whole, the report REGEX;
       - each --then REGEX is, whole, a later line of that same report, in
-        the order given: a frame or a note in the lesson's own code;
+        the order given: a frame, a note or a quoted source line of the
+        lesson's own code;
       - with --gone-with, the report is gone when FLAG ends the command:
         a warning's -Wno- flag, or -E (preprocessing only) for an error, so
         that a text the lesson has printed (#pragma message, #error) does
@@ -19,21 +20,18 @@ diagnostic cells of the README's Lessons table equal to what the checks match.
     A report runs until the next diagnostic of a compiler, the end of an
     ASan report (its SUMMARY line) or of a valgrind error (its blank line).
     Prints "matched: LINE", the report line with its varying parts written
-    as the README writes them.
+    as the tables write them, and writes that line to FILE; a failing run
+    removes FILE.
 
-  check_lesson.py readme --ctest CTEST --build-dir DIR (--check | --write)
-                  README
+  check_lesson.py tables TABLE --matched-dir DIR --out-dir DIR --tests NAME...
 
-    Runs every test labelled `lessons` in the build DIR (as CTEST lists
-    them), and compares the line each matched with the diagnostic cell of
-    its row in README's Lessons table (--check), or writes it there
-    (--write). A row is found by its "See it with" command: the compiler and
-    lessons/LESSON.cpp, or the lesson_LESSON_TOOL program.
+    Renders the lessons tables from TABLE (lessons.toml: each row's prose)
+    and the line each test NAME matched (DIR/NAME.txt): all.md, every row,
+    and DESIGN.md, the rows of each design that has lessons. Fails when a
+    row has no test among NAMEs, a test no row, or a test no matched line.
 """
 
 import argparse
-import concurrent.futures
-import json
 import os
 import re
 import subprocess
@@ -49,12 +47,21 @@ REPORT_END = re.compile(
     r"|SUMMARY: AddressSanitizer: .*"
     r"|==\d+== ?")
 
-DIAGNOSTIC_HEADER = "Diagnostic line the test matches"
-COMMAND_HEADER = "See it with"
+HEADER = ("| Rule | Lesson | Caught by | Diagnostic line the test matches "
+          "| See it with |\n|---|---|---|---|---|\n")
+
+# How a reader runs each kind of test's command, from the project's root.
+SEE_IT_WITH = {
+    "gcc": "g++ -std=c++20 -Wall -fsyntax-only -I. lessons/{lesson}.cpp",
+    "clang": "clang++ -std=c++20 -Wall -fsyntax-only -I. lessons/{lesson}.cpp",
+    "asan": "ASAN_OPTIONS=exitcode=23 build/default/lessons/lesson_{lesson}_asan",
+    "memcheck": "valgrind --error-exitcode=99 "
+                "build/default/lessons/lesson_{lesson}_memcheck",
+}
 
 
 def normalize(line):
-    """The line as the README writes it: no process ids, addresses, line
+    """The line as the tables write it: no process ids, addresses, line
     and column numbers or directories of absolute paths."""
     line = re.sub(r"==\d+==", "==…==", line)
     line = re.sub(r"0x[0-9a-fA-F]+", "0x…", line)
@@ -99,6 +106,8 @@ def run_command(command, arguments):
 
 
 def run_check(arguments):
+    if arguments.matched and os.path.exists(arguments.matched):
+        os.remove(arguments.matched)
     status, stderr = run_command(arguments.command, arguments)
     lines = stderr.splitlines()
     report = re.compile(arguments.report)
@@ -129,153 +138,68 @@ def run_check(arguments):
         print("--- standard error:")
         print(stderr, end="")
         return 1
-    print("matched:", normalize(found))
+    line = normalize(found)
+    print("matched:", line)
+    if arguments.matched:
+        os.makedirs(os.path.dirname(arguments.matched), exist_ok=True)
+        with open(arguments.matched, "w", encoding="utf-8") as matched:
+            matched.write(line + "\n")
     return 0
 
 
-def row_key(command_cell):
-    """(lesson, tool) of a table row, from its "See it with" command."""
-    code = re.search(r"`([^`]*)`", command_cell)
-    if not code:
-        return None
-    command = code.group(1)
-    program = re.search(r"\blesson_(\w+)_(asan|memcheck)\b", command)
-    if program:
-        return program.group(1), program.group(2)
-    words = [word for word in command.split()
-             if not re.fullmatch(r"\w+=\S*", word)]
-    source = re.search(r"\blessons/(\w+)\.cpp\b", command)
-    if words and source:
-        compiler = os.path.basename(words[0])
-        if compiler.startswith("clang++"):
-            return source.group(1), "clang"
-        if compiler.startswith("g++"):
-            return source.group(1), "gcc"
-    return None
+def code(text):
+    """A table cell's code span, its pipes escaped."""
+    return "`" + text.replace("|", "\\|") + "`"
 
 
-def cell_spans(line):
-    """The (start, end) of each cell of a table line, inside its pipes."""
-    bars = [match.start() for match in re.finditer(r"(?<!\\)\|", line)]
-    return list(zip(bars, bars[1:]))
+def render_tables(arguments):
+    import tomllib  # only here: the checks run on Pythons before 3.11 too
 
-
-def as_cell(line):
-    return " `" + line.replace("|", "\\|") + "` "
-
-
-def lessons_table(text):
-    """The README's lines, the indices of the Lessons table's rows among
-    them (its header and rule left out), and the indices of its diagnostic
-    and command columns."""
-    lines = text.split("\n")
-    try:
-        start = lines.index("## Lessons")
-    except ValueError:
-        sys.exit("README: no \"## Lessons\" section")
-    rows = []
-    for index in range(start + 1, len(lines)):
-        if lines[index].startswith("## "):
-            break
-        if lines[index].startswith("|"):
-            rows.append(index)
-        elif rows:
-            break
-    if len(rows) < 3:
-        sys.exit("README: no table in the Lessons section")
-    header = [line_cell(lines[rows[0]], span) for span in
-              cell_spans(lines[rows[0]])]
-    for wanted in (DIAGNOSTIC_HEADER, COMMAND_HEADER):
-        if wanted not in header:
-            sys.exit(f"README: the Lessons table has no column {wanted!r}")
-    return (lines, rows[2:], header.index(DIAGNOSTIC_HEADER),
-            header.index(COMMAND_HEADER))
-
-
-def line_cell(line, span):
-    return line[span[0] + 1:span[1]].strip()
-
-
-def run_lesson_tests(ctest, build_dir):
-    """{(lesson, tool): matched line} from every lesson test of the build;
-    exits when one fails."""
-    listing = subprocess.run(
-        [ctest, "--test-dir", build_dir, "--show-only=json-v1", "-L",
-         "^lessons$"], capture_output=True, check=True, text=True)
-    tests = json.loads(listing.stdout)["tests"]
-    if not tests:
-        sys.exit(f"no lesson tests in {build_dir}")
-
-    def run(test):
-        result = subprocess.run(test["command"], capture_output=True,
-                                text=True, check=False)
-        return test["name"], result
-
-    matched = {}
-    failed = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        for name, result in pool.map(run, tests):
-            found = re.search(r"^matched: (.*)$", result.stdout, re.M)
-            if result.returncode != 0 or not found:
-                failed.append(f"{name} failed:\n{result.stdout}")
-                continue
-            _, lesson, tool = name.split(".")
-            matched[(lesson, tool)] = found.group(1)
-    if failed:
-        sys.exit("\n".join(failed))
-    return matched
-
-
-def check_readme(arguments):
-    matched = run_lesson_tests(arguments.ctest, arguments.build_dir)
-    with open(arguments.readme, encoding="utf-8") as readme:
-        text = readme.read()
-    lines, rows, diagnostic, command = lessons_table(text)
+    with open(arguments.table, "rb") as table:
+        lessons = tomllib.load(table)["lesson"]
     problems = []
-    seen = set()
-    for index in rows:
-        spans = cell_spans(lines[index])
-        key = row_key(line_cell(lines[index], spans[command]))
-        if key is None:
-            problems.append(f"README row {index + 1}: its command names no "
-                            f"lesson test: {lines[index]}")
-            continue
-        name = f"lesson.{key[0]}.{key[1]}"
-        if key in seen:
-            problems.append(f"README row {index + 1}: a second row for {name}")
-            continue
-        if key not in matched:
-            problems.append(f"README row {index + 1}: no test {name} here")
-            continue
-        seen.add(key)
-        cell = as_cell(matched[key])
-        span = spans[diagnostic]
-        if lines[index][span[0] + 1:span[1]] == cell:
-            continue
-        if arguments.write:
-            lines[index] = (lines[index][:span[0] + 1] + cell +
-                            lines[index][span[1]:])
-            print(f"{name}: written")
-        else:
-            problems.append(
-                f"README row {index + 1}, {name}:\n"
-                f"  README:   {line_cell(lines[index], span)}\n"
-                f"  the test: {cell.strip()}")
-    for lesson, tool in sorted(set(matched) - seen):
-        problems.append(f"lesson.{lesson}.{tool} has no row in the README's "
-                        f"Lessons table")
-    if arguments.write:
-        new_text = "\n".join(lines)
-        if new_text != text:
-            with open(arguments.readme, "w", encoding="utf-8") as readme:
-                readme.write(new_text)
+    rows = []  # (design, table line)
+    named = set()
+    for lesson in lessons:
+        for index, test in enumerate(lesson["test"]):
+            name = test["name"]
+            named.add(name)
+            if name not in arguments.tests:
+                problems.append(f"{name}: a row, but no such test here")
+                continue
+            try:
+                with open(os.path.join(arguments.matched_dir, name + ".txt"),
+                          encoding="utf-8") as matched:
+                    line = matched.read().rstrip("\n")
+            except FileNotFoundError:
+                problems.append(f"{name}: no matched line (run the test)")
+                continue
+            _, source, tool = name.split(".")
+            first = index == 0
+            cells = [
+                f"{lesson['design']}: {lesson['rule']}" if first else "",
+                f"`{source}.cpp`: {lesson['mistake']}" if first else "",
+                test["caught_by"],
+                code(line),
+                code(SEE_IT_WITH[tool].format(lesson=source)),
+            ]
+            row = "|".join(f" {cell} " if cell else " " for cell in cells)
+            rows.append((lesson["design"], f"|{row}|"))
+    for name in sorted(set(arguments.tests) - named):
+        problems.append(f"{name}: a test with no row in {arguments.table}")
     for problem in problems:
         print(problem)
     if problems:
-        if not arguments.write:
-            print("rewrite the table with the docs_lessons target")
         return 1
-    print(f"{len(seen)} diagnostic cells are the lines the tests match")
+    os.makedirs(arguments.out_dir, exist_ok=True)
+    tables = {"all": [row for _, row in rows]}
+    for design, row in rows:
+        tables.setdefault(design, []).append(row)
+    for name, lines in tables.items():
+        path = os.path.join(arguments.out_dir, name + ".md")
+        with open(path, "w", encoding="utf-8") as fragment:
+            fragment.write(HEADER + "".join(row + "\n" for row in lines))
+        print(f"wrote {path}: {len(lines)} rows")
     return 0
 
 
@@ -289,18 +213,17 @@ def main():
     run.add_argument("--gone-with")
     run.add_argument("--env", action="append", default=[])
     run.add_argument("--cwd")
+    run.add_argument("--matched")
     run.add_argument("command", nargs="+")
-    readme = modes.add_parser("readme", help="check or write the table")
-    readme.add_argument("--ctest", required=True)
-    readme.add_argument("--build-dir", required=True)
-    action = readme.add_mutually_exclusive_group(required=True)
-    action.add_argument("--check", action="store_false", dest="write")
-    action.add_argument("--write", action="store_true", dest="write")
-    readme.add_argument("readme")
+    tables = modes.add_parser("tables", help="render the lessons tables")
+    tables.add_argument("table")
+    tables.add_argument("--matched-dir", required=True)
+    tables.add_argument("--out-dir", required=True)
+    tables.add_argument("--tests", nargs="+", required=True)
     arguments = parser.parse_args()
     if arguments.mode == "run":
         return run_check(arguments)
-    return check_readme(arguments)
+    return render_tables(arguments)
 
 
 if __name__ == "__main__":
