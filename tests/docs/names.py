@@ -42,7 +42,8 @@ EXCEPTIONS = {
 }
 
 EXTENSIONS = (".h", ".cpp", ".c", ".sh", ".md", ".txt", ".json", ".stdout",
-              ".flushes", ".py", ".yml", ".mmd", ".png")
+              ".flushes", ".py", ".yml", ".mmd", ".png", ".toml",
+              ".j2")
 SOURCES = (".h", ".cpp", ".c")
 SKIPPED_DIRS = {".git", "node_modules"}
 
