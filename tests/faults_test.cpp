@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "alloc_hook.h"
+#include "child_process.h"
 #include "exported_variable.h"
-#include "process.h"
 #include "programs.h"
 #include "test_names.h"
 

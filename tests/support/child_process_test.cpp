@@ -1,6 +1,6 @@
 // Tests of the child-process runner's environments: a child sees each
 // setting it is given, once, whatever this process exports.
-#include "process.h"
+#include "child_process.h"
 
 #include <gtest/gtest.h>
 
