@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "alloc_hook.h"
-#include "process.h"
+#include "child_process.h"
 #include "programs.h"
 #include "test_names.h"
 

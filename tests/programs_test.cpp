@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "process.h"
+#include "child_process.h"
 #include "test_names.h"
 
 namespace {

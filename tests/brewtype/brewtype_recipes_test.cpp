@@ -145,18 +145,22 @@ TYPED_TEST(RecipeTest, IsADrinkWithAConstantCostAndAnswersTheSameEveryTime) {
   EXPECT_EQ(drink.getCost(), Recipe::cost) << "asked again";
 }
 
+// Where a test leaves a drink's address: whatever reads it later could read
+// the drink, so the compiler must build the drink in full.
+const void* volatile drinkSeen = nullptr;
+
 // Only a description's text may take memory: the drink itself is values
 // nested in values. A throwing allocation would throw here, and the count
-// shows a nothrow one. The empty asm tells the compiler that the drink is
-// read, so that it keeps what building the drink does rather than drop an
-// allocation no one reads.
+// shows a nothrow one. The drink's address is left in drinkSeen, so that the
+// compiler keeps what building the drink does rather than drop an allocation
+// no one reads.
 TYPED_TEST(RecipeTest, IsBuiltAndPricedWithoutAllocating) {
   const std::size_t callsBefore = brewtest::allocationCalls();
   std::int32_t cost = 0;
   {
     const brewtest::FailingAllocations none(/*allowed=*/0);
     const auto drink = TypeParam::make();
-    asm volatile("" : : "r"(&drink) : "memory");
+    drinkSeen = &drink;
     cost = drink.getCost();
   }
   EXPECT_EQ(brewtest::allocationCalls(), callsBefore);

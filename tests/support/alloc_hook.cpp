@@ -12,6 +12,10 @@
 // A failing throwing form throws std::bad_alloc; a nothrow form returns null.
 #include "alloc_hook.h"
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +73,13 @@ void* obtain(std::size_t size) noexcept {
 void* obtainAligned(std::size_t size, std::align_val_t alignment) noexcept {
   const auto align = static_cast<std::size_t>(alignment);
   const std::size_t rounded = (size + align - 1) / align * align;
+  // The Windows C runtime has no aligned_alloc: its own aligned blocks are
+  // given back with _aligned_free, never with free.
+#ifdef _WIN32
+  void* block = _aligned_malloc(rounded == 0 ? align : rounded, align);
+#else
   void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded);
+#endif
   if (block != nullptr) {
     ++live;
   }
@@ -80,6 +90,17 @@ void release(void* block) noexcept {
   if (block != nullptr) {
     --live;
     std::free(block);
+  }
+}
+
+void releaseAligned(void* block) noexcept {
+  if (block != nullptr) {
+    --live;
+#ifdef _WIN32
+    _aligned_free(block);
+#else
+    std::free(block);
+#endif
   }
 }
 
@@ -184,21 +205,23 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
   release(block);
 }
-void operator delete(void* block, std::align_val_t) noexcept { release(block); }
+void operator delete(void* block, std::align_val_t) noexcept {
+  releaseAligned(block);
+}
 void operator delete[](void* block, std::align_val_t) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete(void* block, std::align_val_t,
                      const std::nothrow_t&) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete[](void* block, std::align_val_t,
                        const std::nothrow_t&) noexcept {
-  release(block);
+  releaseAligned(block);
 }

@@ -10,26 +10,26 @@
 #include <stdexcept>
 
 #include "alloc_hook.h"
-#include "process.h"
+#include "child_process.h"
 
 namespace brewtest {
 
 const std::vector<Program>& programs() {
   static const std::vector<Program> all{
       {"brewstack", BREWSTACK_PATH, BREWSTACK_FAILALLOC_PATH,
-       readFile(EXPECTED_DIR "/seven_orders.stdout"),
-       readFile(EXPECTED_DIR "/seven_orders.flushes"),
+       readFile(EXPECTED_DIR "/" BREWSTACK_TRANSCRIPT ".stdout"),
+       readFile(EXPECTED_DIR "/" BREWSTACK_TRANSCRIPT ".flushes"),
        "Welcome to Brimwell Coffee!\n"},
       {"brewswitch", BREWSWITCH_PATH, BREWSWITCH_FAILALLOC_PATH,
-       readFile(EXPECTED_DIR "/flagged_espresso.stdout"),
-       readFile(EXPECTED_DIR "/flagged_espresso.flushes"), ""},
+       readFile(EXPECTED_DIR "/" BREWSWITCH_TRANSCRIPT ".stdout"),
+       readFile(EXPECTED_DIR "/" BREWSWITCH_TRANSCRIPT ".flushes"), ""},
       {"brewvalue", BREWVALUE_PATH, BREWVALUE_FAILALLOC_PATH,
-       readFile(EXPECTED_DIR "/seven_orders.stdout"),
-       readFile(EXPECTED_DIR "/seven_orders.flushes"),
+       readFile(EXPECTED_DIR "/" BREWVALUE_TRANSCRIPT ".stdout"),
+       readFile(EXPECTED_DIR "/" BREWVALUE_TRANSCRIPT ".flushes"),
        "Welcome to Brimwell Coffee!\n"},
       {"brewtype", BREWTYPE_PATH, BREWTYPE_FAILALLOC_PATH,
-       readFile(EXPECTED_DIR "/seven_orders.stdout"),
-       readFile(EXPECTED_DIR "/seven_orders.flushes"),
+       readFile(EXPECTED_DIR "/" BREWTYPE_TRANSCRIPT ".stdout"),
+       readFile(EXPECTED_DIR "/" BREWTYPE_TRANSCRIPT ".flushes"),
        "Welcome to Brimwell Coffee!\n"},
   };
   return all;

@@ -1,7 +1,7 @@
 // Tests of the child-process runner's environments: a child sees each
 // setting it is given, once, whatever this process exports; a hooked copy
 // gets none of the hook's variables but those given.
-#include "process.h"
+#include "child_process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Child-process runner for the whole-program tests.
-#include "process.h"
+#include "child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
