@@ -13,7 +13,7 @@ word by word, and `--preset NAME` names a preset:
   and REST, in this build;
 - a test: dotted names (`brewstack.Chain.KeepsTheSameCondimentTwice`,
   `memcheck.brewtype`): whole parts of a name that `ctest -N` lists;
-- a CTest name or target: a snake_case word (`readme_names`,
+- a CTest name or target: a snake_case word (`kept_allocations`,
   `clang_format`): a name that `ctest -N` lists, or a name in the code or
   the CMake files;
 - a class: a word starting upper case, with a lower-case letter (`Drink`,

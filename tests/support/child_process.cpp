@@ -186,11 +186,6 @@ void prepareOutput(const Launch& launch, Streams& streams) {
     case Output::DevFull:
       streams.out = openFile("/dev/full", O_WRONLY);
       break;
-    case Output::Closed:
-      break;
-    case Output::ReadOnly:
-      streams.out = openFile("/dev/null", O_RDONLY);
-      break;
     case Output::BrokenPipe:
       // The reading end is closed at once: the reader is gone before the
       // child starts.

@@ -22,8 +22,6 @@ enum class Output {
   File,          // a regular file, read back after the child has ended
   Pipe,          // an ordinary pipe
   DevFull,       // /dev/full: every write fails with ENOSPC
-  Closed,        // descriptor 1 not open
-  ReadOnly,      // /dev/null opened for reading only
   BrokenPipe,    // a pipe whose reading end was closed before the child started
 };
 
