@@ -2,12 +2,11 @@
 
 The trace program (trace/) runs the sixth order of each design that makes it
 (those designs.json marks sixth_order) through the design's printOrder, and
-prints one JSON line per event:
-each call and return of the designs' instrumented functions, each write to
-standard output, flush and freed block, and then what each layer of the chain
-answers when asked directly. This script writes DESIGN.md, a Mermaid sequence
-diagram, for each of those designs in the output folder, and fails unless the
-recording holds exactly those designs. Drawn:
+prints one JSON line per event: each call and return of the designs'
+instrumented functions, each write to standard output, flush and freed block,
+and then what each layer of the chain answers when asked directly. This script writes DESIGN.md, a Mermaid sequence
+diagram, for each of those designs in the output folder, and no other there;
+it fails unless the recording holds exactly those designs. Drawn:
 - the designs' calls and returns, one lifeline per object; the standard
   library's functions (by their namespace, or unnamed in the program's symbol
   table as libc++'s inline ones are) are left out, and what happens in them
@@ -248,6 +247,9 @@ def main():
         sys.exit(f"sequences.py: the trace recorded {list(drawn)}, and the "
                  f"designs that make the sixth order are {expected}")
     args.output.mkdir(parents=True, exist_ok=True)
+    for stale in args.output.glob("*.md"):
+        if stale.stem not in drawn:
+            stale.unlink()
     for design, lines in drawn.items():
         (args.output / f"{design}.md").write_text(
             "```mermaid\n" + "".join(f"{line}\n" for line in lines) + "```\n",
