@@ -35,6 +35,10 @@ void brewvalueSixthOrder() {
   answer(milk);
   answer(espresso);
   answer(base);
+  // Drink::Model<R>, private to Drink, holds the recipe of type R and asks
+  // it, even where the function is R's base's
+  // (FixedCondiment::getDescription).
+  holdsItsArgument("Model");
 }
 
 }  // namespace brewtrace

@@ -4,7 +4,8 @@ The trace program (trace/) runs the sixth order of each design that makes it
 (those designs.json marks sixth_order) through the design's printOrder, and
 prints one JSON line per event: each call and return of the designs'
 instrumented functions, each write to standard output, flush and freed block,
-and then what each layer of the chain answers when asked directly. This script writes DESIGN.md, a Mermaid sequence
+and then what each layer of the chain answers when asked directly, and which
+class templates forward to the layer they hold (the design's adapter says). This script writes DESIGN.md, a Mermaid sequence
 diagram, for each of those designs in the output folder, and no other there;
 it fails unless the recording holds exactly those designs. Drawn:
 - the designs' calls and returns, one lifeline per object; the standard
@@ -31,12 +32,6 @@ from pathlib import Path
 
 # The standard library's own functions: not drawn.
 LIBRARY = re.compile(r"(std|__gnu_cxx|__cxxabiv1)::|operator")
-
-# What a trace cannot tell by itself: brewvalue's Drink::Model<R> asks the
-# recipe of type R it holds, even where the function is R's base's
-# (FixedCondiment::getDescription); private to Drink, a Model cannot be asked
-# directly: it returns its recipe's answers unchanged.
-HOLDS_ITS_ARGUMENT = NOT_ASKED = {"Model"}
 
 
 def masked(text):
@@ -138,8 +133,13 @@ def written(text):
 class Diagram:
     """A sequence diagram drawn from a call tree and the answers asked."""
 
-    def __init__(self, answers):
+    def __init__(self, answers, forwarders):
         self.answers = answers  # (type, answers by method), outermost first
+        # What a trace cannot tell by itself, as the design's adapter says
+        # it: class templates that cannot be asked directly, each of which
+        # asks the layer of its template argument that it holds, even where
+        # the function is that layer's base's, and answers as it does.
+        self.forwarders = forwarders
         self.ids, self.types, self.values = {(): "P0"}, {(): "printOrder"}, {}
         self.lines = []
 
@@ -150,7 +150,7 @@ class Diagram:
             if answer:
                 self.answers.remove(answer)
                 self.values[key] = answer[1]
-            elif type_name.split("<")[0] not in NOT_ASKED:
+            elif type_name.split("<")[0] not in self.forwarders:
                 raise SystemExit(f"no answer recorded for {type_name}")
         return self.ids[key]
 
@@ -162,7 +162,7 @@ class Diagram:
                 continue
             owner = caller.owner or ""
             callee = owner[owner.find("<") + 1:-1] if owner.split("<")[
-                0] in HOLDS_ITS_ARGUMENT else call.owner or call.method
+                0] in self.forwarders else call.owner or call.method
             them = self.participant(key + (callee,), callee)
             message = call.method + "()"
             if call.owner and call.owner != callee:
@@ -225,8 +225,9 @@ def diagrams(events):
         answers = [(clean(e["type"]), {"getDescription": e["description"],
                                        "getCost": e["cost"]})
                    for e in mine if e["event"] == "answer"]
-        drawn[design] = Diagram(answers).mermaid(
-            call_tree(e for e in mine if e["event"] != "answer"))
+        forwarders = {e["name"] for e in mine if e["event"] == "forwarder"}
+        drawn[design] = Diagram(answers, forwarders).mermaid(call_tree(
+            e for e in mine if e["event"] not in ("answer", "forwarder")))
     return drawn
 
 

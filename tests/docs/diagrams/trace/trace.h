@@ -23,6 +23,12 @@ class Recording {
 void answered(const std::type_info& type, const std::string& description,
               std::int32_t cost);
 
+// Says that the class template of this name, which a recording shows between
+// two layers, cannot be asked directly: it holds the layer of its template
+// argument, asks it even where the function is that layer's base's, and
+// answers as it does.
+void holdsItsArgument(const char* name);
+
 // Asks a drink both questions, outside any recording, and keeps its answers.
 template <class D>
 void answer(const D& drink) {
@@ -37,8 +43,9 @@ void answer(const D& drink) {
 #include "sixth_order_designs.inc"
 #undef BREW_DESIGN
 
-// Writes what the last recording saw, then the answers kept, as JSON lines
-// that name the design, to standard output; then forgets both.
+// Writes what the last recording saw, then the answers and the forwarding
+// templates kept, as JSON lines that name the design, to standard output;
+// then forgets them all.
 void report(const char* design);
 
 }  // namespace brewtrace
