@@ -1,7 +1,8 @@
 // brewstack's fifth order built and asked its cost, alone, and a drink
 // passed in asked its cost, for the listings of what GCC and Clang make of
 // them (brewstack/README.md). Each "listing:" line says what the listings
-// show; docs.listing.brewstack checks it.
+// show, in the forms tests/docs/listings/listings.py reads; the test
+// docs.listing.brewstack checks it.
 #include <cstdint>
 #include <memory>
 
@@ -9,9 +10,6 @@
 #include "brewstack/condiments.h"
 
 // listing: shows brewstackFifthOrderCost(), brewstackCostOf(), getCost()
-// listing: MilkDecorator::getCost | indirect calls | GCC 1, Clang 1
-// listing: ChocolateSyrupDecorator::getCost | indirect calls | GCC 1, Clang 1
-// listing: Espresso::getCost | returns | GCC 3, Clang 3
 // listing: calls operator new | GCC 4, Clang 3
 // listing: indirect calls | GCC 2, Clang 1
 std::int32_t brewstackFifthOrderCost() {
@@ -23,3 +21,8 @@ std::int32_t brewstackFifthOrderCost() {
 
 // listing: indirect calls | GCC 1, Clang 1
 std::int32_t brewstackCostOf(const IBeverage& drink) { return drink.getCost(); }
+
+// Each layer's getCost, which the calls above reach:
+// listing: MilkDecorator::getCost | indirect calls | GCC 1, Clang 1
+// listing: ChocolateSyrupDecorator::getCost | indirect calls | GCC 1, Clang 1
+// listing: Espresso::getCost | returns | GCC 3, Clang 3

@@ -1,6 +1,7 @@
 // brewswitch's one drink, espresso with milk and chocolate syrup, built and
 // asked its cost, alone, for the listings of what GCC and Clang make of it
-// (brewswitch/README.md). Each "listing:" line says what the listings show;
+// (brewswitch/README.md). Each "listing:" line says what the listings show,
+// in the forms tests/docs/listings/listings.py reads; the test
 // docs.listing.brewswitch checks it.
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,8 @@
 // brewtype's fifth order built and asked its cost, alone, for the listings
 // of what GCC and Clang make of it (brewtype/README.md). Each "listing:"
-// line says what the listings show; docs.listing.brewtype checks it.
+// line says what the listings show, in the forms
+// tests/docs/listings/listings.py reads; the test docs.listing.brewtype
+// checks it.
 #include <cstdint>
 
 #include "brewtype/recipes.h"
