@@ -376,7 +376,8 @@ def statements_of(source):
             for fields in waiting:
                 if not defined:
                     sys.exit(f"{fields[0]}: no function defined below")
-                statements.append(Statement(fields[0], defined[1], *fields[1:]))
+                statements.append(Statement(fields[0], defined[1],
+                                            *fields[1:]))
             waiting = []
         elif text and not text.startswith("shows "):
             fields = [field.strip() for field in text.split("|")]
