@@ -35,6 +35,7 @@ import shlex
 import subprocess
 import sys
 import tempfile
+import textwrap
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
@@ -92,11 +93,11 @@ def render(text, sources):
         if not marker:
             continue
         kind, name = marker.groups()
-        try:
-            end = lines.index(END, i)
-        except ValueError:
+        end = next((j for j in range(i, len(lines))
+                    if lines[j] == END or MARKER.fullmatch(lines[j])), None)
+        if end is None or lines[end] != END:
             raise Stale(f"line {i}: region '{kind} {name}' has no "
-                        f"{END.strip()}") from None
+                        f"{END.strip()} before the next region or the end")
         out.append(sources.region(kind, name))
         out.append(END)
         i = end + 1
@@ -142,19 +143,30 @@ def check(args):
     return 0 if ok else 1
 
 
-def stopped(args, what, meaning):
+def stopped(args, what, meaning, then=None):
     """The last lines of a regenerating that stopped: what failed, what
-    that means for the tree, and where the fault lies."""
+    that means for the tree, where the fault lies, and a command to try."""
     kept = args.staged / "kept"
-    measured = sorted(str(p.relative_to(kept)) for p in kept.rglob("*")
-                      if p.is_file()) if kept.is_dir() else []
-    so_far = (f" (rewritten so far only in {kept}: {', '.join(measured)})"
-              if measured else "")
-    print(f"\nregenerate stopped: {what}.")
-    print("Nothing in the tree was rewritten: no page and no kept file"
-          f"{so_far}. They are written together at the end, once every step "
-          "has passed.")
-    print(meaning)
+    moved = [str(p.relative_to(kept)) for p in sorted(kept.rglob("*"))
+             if p.is_file() and not same(p, args.root / p.relative_to(kept))]
+    if kept.is_relative_to(args.root):
+        kept = kept.relative_to(args.root)
+    left = (f" The kept files that would change are left in {kept}/: "
+            f"{', '.join(moved)}." if moved else "")
+    print()
+    for text in (f"regenerate stopped: {what}.",
+                 "Nothing in the tree was rewritten, no page and no kept "
+                 "file: they are written together at the end, once every "
+                 f"step has passed.{left}", meaning):
+        print(textwrap.fill(text, 79, break_long_words=False,
+                            break_on_hyphens=False))
+    if then:
+        print(f"  {then}")
+
+
+def same(path, other):
+    """Whether two files hold the same bytes; a missing one differs."""
+    return other.exists() and path.read_bytes() == other.read_bytes()
 
 
 def step(args):
@@ -212,10 +224,10 @@ def setup(args):
     again = shlex.join(["ctest", "--test-dir", str(args.build),
                         "--output-on-failure", "-R",
                         "^(" + "|".join(map(re.escape, failed)) + ")$"])
-    stopped(args, f"test {', '.join(failed)} failed",
-            "It checks the project as it is now (its output is above): if "
-            "your change touched what it checks, the fault is in your "
-            "change; if not, it is in the tools. Run it alone with: " + again)
+    stopped(args, f"test {', '.join(failed)} failed (its output is above)",
+            "The test checks the project as it is now: if your change "
+            "touched what it checks, the fault is in your change; if not, "
+            "it is in the tools. Run it alone with:", again)
     return 1
 
 
@@ -232,9 +244,8 @@ def write(args):
     rewritten = []
     for path in sorted(p for p in kept.rglob("*") if p.is_file()):
         name = path.relative_to(kept)
-        target = args.root / name
-        if not target.exists() or target.read_bytes() != path.read_bytes():
-            target.write_bytes(path.read_bytes())
+        if not same(path, args.root / name):
+            (args.root / name).write_bytes(path.read_bytes())
             rewritten.append(str(name))
     for page, (text, new) in found.items():
         if text != new:
