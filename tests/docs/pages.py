@@ -174,7 +174,7 @@ def step(args):
     program = args.program[1:] if args.program[:1] == ["--"] else args.program
     traceback = False
     with subprocess.Popen(program, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, text=True,
+                          stderr=subprocess.STDOUT, encoding="utf-8",
                           errors="replace") as run:
         for line in run.stdout:
             sys.stdout.write(line)
@@ -198,7 +198,7 @@ def setup(args):
     tests that set up the fixtures those require."""
     listing = json.loads(subprocess.run(
         [args.ctest, "--test-dir", args.build, "--show-only=json-v1"],
-        check=True, capture_output=True, text=True).stdout)
+        check=True, capture_output=True, encoding="utf-8").stdout)
     names = [test["name"] for test in listing["tests"]
              if any(p["name"] == "FIXTURES_SETUP" and "docs_fragments" in
                     p["value"] for p in test.get("properties", []))]
