@@ -239,7 +239,7 @@ class Checker:
         page = self.folder / path if path else self.page
         if anchor and page.suffix == ".md" and page.is_file() and \
                 anchor not in self.project.headings(page):
-            self.fail(target, f"no such heading in {page.name}")
+            self.fail(target, f"no such heading in {path or 'this page'}")
 
     def run(self):
         code, links = spans(self.page.read_text(encoding="utf-8"))
