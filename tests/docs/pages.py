@@ -1,11 +1,13 @@
 """Fills the generated regions of the Markdown pages, the one writer of them all.
 
     pages.py --root ROOT --build BUILD check PAGE...
-    pages.py --root ROOT --build BUILD setup --ctest CTEST
-    pages.py --root ROOT --build BUILD step --name WHAT -- COMMAND...
+    pages.py --root ROOT --build BUILD setup --staged STAGED --ctest CTEST
+    pages.py --root ROOT --build BUILD step --staged STAGED --name WHAT
+        -- COMMAND...
     pages.py --root ROOT --build BUILD write --staged STAGED PAGE...
 
-A region is the lines between a marker and the next end marker:
+A region is the lines between a marker and the next end marker, which must
+come before the next marker:
 
     <!-- generated: KIND NAME -->
     ...
@@ -17,14 +19,15 @@ BUILD/docs/fragments/KIND/NAME.md that the build or a docs test produced.
 Each page is rendered to BUILD/docs/pages/PAGE; `check` compares it with the
 page in the tree.
 
-Regenerating writes nothing in the tree until every step has passed. Each
-step writes what it rewrites into STAGED: kept/PATH for a kept file (PATH
-from the root), fragments/KIND/NAME.md for what it renders from one. `write`,
-the last step, renders every page from STAGED's files before the build's
-and the tree's; only once every page renders does it write the pages and copy
-the kept files into the tree. `setup` runs the tests that produce fragments
-(CTest fixture docs_fragments, and what that fixture needs), `step` any
-other step; when one fails, its last lines say what that means.
+Regenerating writes nothing in the tree until every step has passed. A step
+that rewrites a kept file copies it to STAGED/kept/PATH (PATH from the root)
+and rewrites the copy; what it renders from one goes to
+STAGED/fragments/KIND/NAME.md. `write`, the last step, renders every page
+from STAGED's files before the build's and the tree's; only once every page
+renders does it write the pages and copy the kept files into the tree.
+`setup` runs the tests that produce fragments (CTest fixture docs_fragments,
+and what that fixture needs), `step` any other step; when one fails, its
+last lines say what that means.
 """
 
 import argparse
