@@ -227,10 +227,15 @@ def setup(args):
     again = shlex.join(["ctest", "--test-dir", str(args.build),
                         "--output-on-failure", "-R",
                         "^(" + "|".join(map(re.escape, failed)) + ")$"])
-    stopped(args, f"test {', '.join(failed)} failed (its output is above)",
-            "The test checks the project as it is now: if your change "
-            "touched what it checks, the fault is in your change; if not, "
-            "it is in the tools. Run it alone with:", again)
+    if len(failed) == 1:
+        words = "test", "its output is", "The test checks", "it checks", "it"
+    else:
+        words = "tests", "their output is", "The tests check", "they check", \
+            "them"
+    stopped(args, f"{words[0]} {', '.join(failed)} failed ({words[1]} above)",
+            f"{words[2]} the project as it is now: if your change touched "
+            f"what {words[3]}, the fault is in your change; if not, it is in "
+            f"the tools. Run {words[4]} alone with:", again)
     return 1
 
 
