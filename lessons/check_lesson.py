@@ -17,12 +17,9 @@ TOOL is gcc, clang, clang-tidy, asan or memcheck; each is a test,
 lesson.LESSON.TOOL, and a row of the tables, in the order the file first
 names them. TOOL's first line (for its version) is its report: for a
 compiler an error, or a warning that names its -W flag; each later line is
-a later line of that same report, in order. In a LINE, `…` is what varies: a process id
-(`==…==`), an address (`0x…`), a frame's number (`#…`), a line and maybe a
-column (`:…`), the line number of a source line GCC quotes (`… |`), a
-directory or none (`…/`), and elsewhere any text; a quote
-‘ or ’ is also GCC's ' outside a UTF-8 locale. A printed line is compared
-without its leading and trailing blanks.
+a later line of that same report, in order. A `…` in a LINE stands for what
+varies (WILDCARDS below), and a printed line is compared without its
+leading and trailing blanks.
 
   check_lesson.py tests LESSON.cpp...
     Prints "LESSON TOOL DESIGN" for each test the lessons ask for.
@@ -39,8 +36,8 @@ without its leading and trailing blanks.
     #error) does not pass. A report runs until the next diagnostic, the end
     of an ASan report (its SUMMARY line) or of a valgrind error (its blank
     line). Prints "matched: LINE", the report line as the tables write it,
-    and writes it to FILE; a failing run removes FILE, and says each line
-    it expected and missed, with the nearest line the tool printed.
+    and writes it to FILE; a failing run removes FILE, and says the line it
+    expected and missed, and the printed line nearest to it.
 
   check_lesson.py tables LESSON.cpp... --matched-dir DIR --out-dir DIR
                   --tests NAME...
@@ -68,7 +65,10 @@ EXPECTATION = re.compile(
 TABLE_CELL = re.compile(r"\s*// Table (?P<cell>rule|lesson): (?P<text>.*)")
 VERSIONED = ("gcc", "clang", "clang-tidy")
 
-# What each `…` stands for, and the quotes GCC writes outside UTF-8.
+# What each `…` stands for: an address, a process id, a frame's number, a
+# line and maybe a column, the line number of a source line GCC quotes, a
+# directory or none, and elsewhere any text; and the quotes ‘ and ’ are also
+# the ' that GCC writes outside a UTF-8 locale.
 WILDCARDS = {"0x…": r"0x[0-9a-fA-F]+", "==…==": r"==\d+==", "#…": r"#\d+",
              ":…": r"(?::\d+){1,2}", "… |": r"\d+ \|", "…/": r"(?:.*/)?",
              "…": r".*", "‘": "[‘']", "’": "[’']"}
