@@ -168,7 +168,7 @@ function checkDiagram(got, recorded, steps, at) {
   const classes = at.includes("brewswitch") ? ["FlaggedEspresso"]
     : layers.map((layer) => CLASSES[layer]);
   for (const name of classes) {
-    check(got.participants.some((p) => p.startsWith(name)),
+    check(got.participants.some((p) => p.includes(name)),
       `${at}: no participant ${name} in ${got.participants}`);
   }
 }

@@ -251,10 +251,11 @@ function mermaidText(text) {
   return text.replace(/[#<>;]/g, (c) => entities[c]);
 }
 
-// A demangled function's class and name: "brewtype::MilkDecorator<
-// brewtype::Espresso>::getCost() const" gives MilkDecorator<Espresso> and
-// getCost. Namespaces are dropped, and template arguments nested deeper than
-// one level are written "…".
+// A demangled function's class and name, as the READMEs' diagrams write
+// them: "brewvalue::Drink::Model<brewvalue::MilkDecorator>::getCost() const"
+// gives Model<MilkDecorator> and getCost. Namespaces and enclosing classes
+// are dropped, and template arguments that are templates themselves are
+// written "…".
 function splitName(name) {
   let depth = 0;
   let end = name.length;
@@ -277,20 +278,16 @@ function splitName(name) {
     from = cut + 2;
   }
   const method = name.slice(from, end).replace(/<.*$/, "");
-  const owner = scopes.filter((scope) => /^[A-Z]/.test(scope)).join("::");
-  return { owner: shortType(owner) || "(function)", method };
+  const owner = scopes.filter((scope) => /^[A-Z]/.test(scope)).pop();
+  return { owner: owner ? shortType(owner) : "(function)", method };
 }
 
 function shortType(type) {
-  let depth = 0;
-  let text = "";
-  for (const c of type.replace(/\b[a-z_]\w*::/g, "").replace(/> >/g, ">>")) {
-    if (c === ">") depth -= 1;
-    if (depth < 2) text += c;
-    else if (!text.endsWith("…")) text += "…";
-    if (c === "<") depth += 1;
-  }
-  return text;
+  const text = type.replace(/\b[a-z_]\w*::/g, "");
+  const open = text.indexOf("<");
+  if (open < 0) return text;
+  const inner = text.slice(open + 1, text.lastIndexOf(">"));
+  return `${text.slice(0, open)}<${inner.includes("<") ? "…" : inner}>`;
 }
 
 // The Mermaid sequence diagram of recorded calls: one participant per layer
@@ -339,17 +336,24 @@ function drawAll(generation, steps, designs) {
     const recorded = designs.includes(design)
       ? JSON.parse(page.calls.calls(design, steps))
       : { made: false };
-    if (!recorded.made) {
+    if (!recorded.made || recorded.calls.length === 0) {
       parts.diagram.style.minHeight = "";
+      parts.cap.textContent = recorded.made
+        ? "Nothing to draw: no call of its classes was recorded."
+        : "Nothing to draw: it cannot make this drink.";
       return Promise.resolve();
     }
     const { text, left } = sequenceOf(recorded.calls);
+    // Each diagram drawn in a task of its own, between which the page
+    // handles what the learner does.
     const work = drawing.then(async () => {
+      await yieldToBrowser();
       if (generation !== page.generation) return;
       drawn += 1;
       const { svg } = await mermaid.render(`calls-${drawn}`, text);
       if (generation !== page.generation) return;
       parts.diagram.innerHTML = svg;
+      fit(parts.diagram.querySelector("svg"), parts.diagram.clientWidth);
       parts.diagram.dataset.steps = steps;
       parts.diagram.style.minHeight = "";
       parts.cap.textContent = capText(recorded, left);
@@ -358,6 +362,15 @@ function drawAll(generation, steps, designs) {
     return work;
   });
   return Promise.all(all);
+}
+
+// Shrinks a wide diagram to its room, to no less than 60% of its size: a
+// wider one scrolls sideways.
+function fit(svg, room) {
+  const natural = svg.viewBox.baseVal.width;
+  if (natural <= room) return;
+  svg.setAttribute("width", String(Math.max(room, natural * 0.6)));
+  svg.removeAttribute("height");
 }
 
 function capText(recorded, left) {
@@ -490,9 +503,11 @@ function addParts() {
 }
 
 function describeSite() {
-  const modules = brewSite.modules.map(({ name, files }) =>
+  const modules = brewSite.modules.map(({ name, files, wasmBytes }) =>
     `${name}: ` + files.map((f) => `${f.file} ${kilobytes(f.bytes)}`)
-      .join(", "));
+      .join(", ") + (files.length === 1
+      ? `, carrying its ${kilobytes(wasmBytes)} of WebAssembly inside`
+      : ""));
   document.getElementById("sizes").textContent =
     `Sizes, measured when this site was built: ${modules.join("; ")}.`;
   document.getElementById("offline").textContent = brewSite.singleFile
@@ -505,14 +520,19 @@ function describeSite() {
       "python3 -m http.server -d build/web/site 8000.";
 }
 
+// What the page's brewtype holds, and the code that takes, as far as a
+// module that keeps its functions' names tells.
 function describeBrewtype(holds) {
   const code = brewSite.brewtypeCode;
+  const answers = brewSite.modules.find((m) => m.name === "brew_answers");
   document.getElementById("brewtype-holds").textContent =
-    `This page's brewtype holds ${holds.note} (${holds.types} drink ` +
-    "types, built as types when the page was compiled); for any other " +
-    "drink it says it cannot make it." +
-    (code ? ` Their code: ${kilobytes(code.bytes)} of ${code.file}` +
-      ` (${code.functions} functions).` : "");
+    `${holds.note[0].toUpperCase()}${holds.note.slice(1)}: ` +
+    `${holds.types} drink types in all.` +
+    (code ? ` Their functions take ${kilobytes(code.bytes)} of the ` +
+      `${kilobytes(code.codeBytes)} of code in ${code.module}, the module ` +
+      "that keeps its functions' names; hooked there for recording, they " +
+      "are larger than in brew_answers, whose whole WebAssembly is " +
+      `${kilobytes(answers.wasmBytes)}.` : "");
 }
 
 async function start() {
@@ -538,11 +558,21 @@ async function start() {
   mermaid.initialize({
     startOnLoad: false,
     securityLevel: "strict",
-    sequence: { mirrorActors: false, actorMargin: 30, width: 120 },
+    sequence: {
+      mirrorActors: false,
+      useMaxWidth: false,
+      actorMargin: 16,
+      width: 80,
+      height: 40,
+      messageMargin: 24,
+      actorFontSize: 13,
+      messageFontSize: 13,
+    },
   });
-  const quiet = { print: () => {}, printErr: () => {} };
+  // Each module makes the object it is given its own: one each.
+  const quiet = () => ({ print: () => {}, printErr: () => {} });
   [page.answers, page.calls] = await Promise.all([
-    createBrewAnswers(quiet), createBrewCalls(quiet)]);
+    createBrewAnswers(quiet()), createBrewCalls(quiet())]);
   page.limit = page.answers.maxLayers();
   page.sink = 0;
   describeBrewtype(JSON.parse(page.answers.brewtypeHolds()));

@@ -1,5 +1,6 @@
 // Writes site.js, the facts of a built site that the page states: each
-// module's files and their sizes, whether the modules are single files
+// module's files and their sizes, and its WebAssembly's, whether the
+// modules are single files
 // (which decides whether the page opens from file://), where the repository
 // is, and the code of brewtype's compiled-in drinks, from a module's names.
 //   node site_facts.mjs SITE_DIR REPOSITORY
@@ -114,7 +115,7 @@ function brewtypeCode(site) {
     if (!functions.some((f) => f.name)) continue;
     const brewtype = functions.filter((f) => f.name?.includes("brewtype::"));
     return {
-      file: `${name}.wasm`,
+      module: name,
       functions: brewtype.length,
       bytes: brewtype.reduce((sum, f) => sum + f.body, 0),
       codeBytes: functions.reduce((sum, f) => sum + f.body, 0),
@@ -129,6 +130,7 @@ const modules = MODULES.map((name) => ({
   files: [".js", ".wasm"].map((extension) => `${name}${extension}`)
     .filter((file) => existsSync(join(site, file)))
     .map((file) => ({ file, bytes: statSync(join(site, file)).size })),
+  wasmBytes: wasmOf(site, name)?.length ?? 0,
 }));
 const facts = {
   modules,
