@@ -283,19 +283,26 @@ const CASES = {
       new MutationObserver(check).observe(document.querySelector(".designs"),
         { subtree: true, childList: true, attributes: true, characterData: true });
     });
-    // Clicked by a script, with pauses of none to 40 ms between them: each
-    // drink is answered, and its diagrams and timing left unfinished.
+    // Clicked by a script, with pauses of none to 40 ms between them, and
+    // once while the drink is timed: each drink is answered, and its
+    // diagrams or timing left unfinished.
     await page.evaluate(async (names) => {
       const buttons = Object.fromEntries([...document.querySelectorAll(
         "button")].map((button) => [button.textContent, button]));
+      const timing = () => [...document.querySelectorAll(".time")]
+        .some((time) => /round \d+ of/.test(time.textContent));
       for (const [i, name] of names.entries()) {
+        if (name === "timing") {
+          while (!timing()) await new Promise((r) => setTimeout(r, 2));
+          continue;
+        }
         buttons[name].click();
         const pause = [0, 5, 40][i % 3];
         await new Promise((resolve) => setTimeout(resolve, pause));
       }
     }, ["Order 6", "Order 2", "Espresso", "Cinnamon", "Milk",
-      "Switch cinnamon off", "Chocolate syrup", "Order 5", "Order 7",
-      "Decaf", "Milk"]);
+      "Switch cinnamon off", "Chocolate syrup", "Order 5", "timing",
+      "Order 7", "Decaf", "Milk"]);
     await settled(page, "decaf,milk");
     await checkDrink(page, "decaf,milk", "the last drink of a burst");
     same(await page.evaluate(() => window.stale), [], "parts of earlier drinks");

@@ -436,6 +436,10 @@ async function timeAll(generation, steps, designs) {
   }
   const perQuestion = Object.fromEntries(designs.map((d) => [d, []]));
   for (let round = 0; round < ROUNDS; round += 1) {
+    for (const design of designs) {
+      page.parts[design].time.textContent =
+        `Time per question: measuring, round ${round + 1} of ${ROUNDS}…`;
+    }
     for (let i = 0; i < designs.length; i += 1) {
       const design = designs[(round + i) % designs.length];
       perQuestion[design].push(
