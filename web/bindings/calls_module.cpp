@@ -112,18 +112,20 @@ const std::string& nameOf(std::uintptr_t function) {
   return found->second;
 }
 
-// Whether a function is the design's own: in its namespace, or for
-// brewstack, whose classes are in the global one, a member of a class
-// named in upper camel case, as its classes are and no other code here is.
+// Whether a function is the design's own: in its namespace (brewvalue,
+// brewtype), or a member of a class in the global namespace, where
+// brewstack's and brewswitch's classes are, each named in upper camel case
+// as no other code in this module is.
 bool isDesigns(std::string_view name, std::string_view design) {
-  if (design == "brewstack") {
-    const std::size_t scope = name.find("::");
-    return !name.empty() && name.front() >= 'A' && name.front() <= 'Z' &&
-           scope != std::string_view::npos &&
-           name.substr(0, scope).find_first_of(" <(") == std::string_view::npos;
+  const std::string_view scope = name.substr(0, name.find("::"));
+  if (scope.empty() || scope.size() == name.size()) {
+    return false;
   }
-  return name.substr(0, design.size()) == design &&
-         name.substr(design.size(), 2) == "::";
+  if (scope == design) {
+    return true;
+  }
+  return scope.front() >= 'A' && scope.front() <= 'Z' &&
+         scope.find_first_of(" <(") == std::string_view::npos;
 }
 
 std::string callsJson() {

@@ -49,8 +49,9 @@ struct Layers<C<Inner>> {
   static constexpr std::size_t count = Layers<Inner>::count + 1;
 };
 
+// Unused in a build of the bases alone.
 template <class D>
-inline constexpr bool isCinnamon = false;
+[[maybe_unused]] inline constexpr bool isCinnamon = false;
 template <class D>
 inline constexpr bool isCinnamon<brewtype::CinnamonDecorator<D>> = true;
 
