@@ -7,7 +7,6 @@
 import { existsSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
-import { runInNewContext } from "node:vm";
 import { control, openSite, region, settled } from "./browser.mjs";
 
 const [name, site, chromiumPath, python, expected] = process.argv.slice(2);
@@ -75,18 +74,12 @@ function same(actual, wanted, what) {
     `${what}: ${JSON.stringify(actual)}, wanted ${JSON.stringify(wanted)}`);
 }
 
-// The site's module, handed its .wasm (if separate) rather than left to
-// fetch it: node's fetch does not read files.
+// The site's modules, each one .js with its .wasm inside, as the page
+// loads them.
 const require = createRequire(import.meta.url);
-function load(module) {
-  const wasm = join(site, `${module}.wasm`);
-  return require(resolve(site, `${module}.js`))(
-    existsSync(wasm) ? { wasmBinary: readFileSync(wasm) } : {});
-}
+const load = (module) => require(resolve(site, `${module}.js`))();
 const answers = await load("brew_answers");
 const recorder = await load("brew_calls");
-const facts = runInNewContext(
-  `${readFileSync(join(site, "site.js"), "utf8")}; brewSite`);
 
 // One design's results, as its region shows them.
 function shown(page, design) {
@@ -308,18 +301,12 @@ const CASES = {
     same(await page.evaluate(() => window.stale), [], "parts of earlier drinks");
   },
 
-  // From file://: it works where the modules are single files, and else says
-  // it must be served.
-  async file(page, problems) {
-    if (facts.singleFile) {
-      await control(page, "Order 6").click();
-      await settled(page, ORDERS[5]);
-      await checkDrink(page, ORDERS[5], "Order 6 from file://");
-      return;
-    }
-    await page.waitForFunction(() =>
-      document.getElementById("drink").textContent.includes("file://"));
-    problems.length = 0; // the failure the page reports, as it should
+  // From file://, as the page says it works: its modules carry their
+  // WebAssembly inside.
+  async file(page) {
+    await control(page, "Order 6").click();
+    await settled(page, ORDERS[5]);
+    await checkDrink(page, ORDERS[5], "Order 6 from file://");
   },
 };
 
@@ -329,7 +316,7 @@ if (!(name in CASES)) {
 }
 const opened = await openSite({ site, chromiumPath, python, file: name === "file" });
 try {
-  await CASES[name](opened.page, opened.problems);
+  await CASES[name](opened.page);
 } catch (error) {
   failures.push(`stopped: ${error.stack}`);
 } finally {

@@ -507,36 +507,28 @@ function addParts() {
 }
 
 function describeSite() {
-  const modules = brewSite.modules.map(({ name, files, wasmBytes }) =>
-    `${name}: ` + files.map((f) => `${f.file} ${kilobytes(f.bytes)}`)
-      .join(", ") + (files.length === 1
-      ? `, carrying its ${kilobytes(wasmBytes)} of WebAssembly inside`
-      : ""));
+  const { brew_answers: answers, brew_calls: calls } = brewModuleSizes;
   document.getElementById("sizes").textContent =
-    `Sizes, measured when this site was built: ${modules.join("; ")}.`;
-  document.getElementById("offline").textContent = brewSite.singleFile
-    ? "Offline: the page needs no network and no server code. Its modules " +
-      "carry their WebAssembly inside their .js, so it also opens straight " +
-      "from its folder (file://)."
-    : "Offline: the page needs no network and no server code, but its " +
-      "modules load a separate .wasm, which browsers refuse from file://: " +
-      "serve the folder with any static server, such as " +
-      "python3 -m http.server -d build/web/site 8000.";
+    "Sizes, measured when this site was built: brew_answers.js " +
+    `${kilobytes(answers.js)}, carrying its ${kilobytes(answers.wasm)} .wasm ` +
+    `inside; brew_calls.js ${kilobytes(calls.js)}, carrying its ` +
+    `${kilobytes(calls.wasm)} .wasm inside, of which the names of its ` +
+    `functions, which the recording reports, are ${kilobytes(calls.names)}.`;
+  document.getElementById("offline").textContent =
+    "Offline: the page needs no network and no server code, so any static " +
+    "host serves its folder. Its modules carry their WebAssembly inside " +
+    "their .js, so it also opens straight from its folder (file://), where " +
+    "a browser would fetch no separate .wasm.";
 }
 
-// What the page's brewtype holds, and the code that takes, as far as a
-// module that keeps its functions' names tells.
+// What the page's brewtype holds, and what that adds to the answering
+// module, against a build that holds brewtype's two bases alone.
 function describeBrewtype(holds) {
-  const code = brewSite.brewtypeCode;
-  const answers = brewSite.modules.find((m) => m.name === "brew_answers");
   document.getElementById("brewtype-holds").textContent =
     `${holds.note[0].toUpperCase()}${holds.note.slice(1)}: ` +
-    `${holds.types} drink types in all.` +
-    (code ? ` Their functions take ${kilobytes(code.bytes)} of the ` +
-      `${kilobytes(code.codeBytes)} of code in ${code.module}, the module ` +
-      "that keeps its functions' names; hooked there for recording, they " +
-      "are larger than in brew_answers, whose whole WebAssembly is " +
-      `${kilobytes(answers.wasmBytes)}.` : "");
+    `${holds.types} drink types in all, which add ` +
+    `${kilobytes(brewModuleSizes.brewtypeDrinks.wasm)} to brew_answers' ` +
+    ".wasm (against a build that holds brewtype's two bases alone).";
 }
 
 async function start() {
@@ -554,11 +546,6 @@ async function start() {
     });
   }
   updateControls();
-  if (location.protocol === "file:" && !brewSite.singleFile) {
-    throw new Error("opened from file://, where browsers refuse this " +
-      "build's separate .wasm files: serve the folder instead, e.g. with " +
-      "python3 -m http.server -d build/web/site 8000");
-  }
   mermaid.initialize({
     startOnLoad: false,
     securityLevel: "strict",
