@@ -9,19 +9,24 @@
 
 namespace brewweb {
 
-Serve serveOf(std::string_view design) {
+Answer serve(std::string_view design, std::string_view steps, int repetitions) {
   static constexpr std::array<std::pair<std::string_view, Serve>, 4> designs{{
       {"brewstack", &serveBrewstack},
       {"brewswitch", &serveBrewswitch},
       {"brewvalue", &serveBrewvalue},
       {"brewtype", &serveBrewtype},
   }};
-  for (const auto& [name, serve] : designs) {
-    if (name == design) {
-      return serve;
+  for (const auto& [name, serveIt] : designs) {
+    if (name != design) {
+      continue;
     }
+    const ReadOrder read = readSteps(steps);
+    if (!read.why.empty()) {
+      return notMade(read.why);
+    }
+    return serveIt(read.order, repetitions);
   }
-  return nullptr;
+  return notMade("no design is named " + quoted(design));
 }
 
 Answer notMade(std::string why) {

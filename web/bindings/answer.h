@@ -36,8 +36,10 @@ Answer serveBrewswitch(const Order& order, int repetitions);
 Answer serveBrewvalue(const Order& order, int repetitions);
 Answer serveBrewtype(const Order& order, int repetitions);
 
-// The design of that name's way, or null.
-Serve serveOf(std::string_view design);
+// The answer of the design named `design` for the drink of `steps`, asked
+// `repetitions` times; not made, saying why, when no design has that name or
+// the steps make no drink.
+Answer serve(std::string_view design, std::string_view steps, int repetitions);
 
 // Called just before a drink is first asked and just after it was last
 // asked: the recording module records the calls made in between; the

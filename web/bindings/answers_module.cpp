@@ -17,27 +17,14 @@ namespace {
 
 // The design's answer, or why there is none, as JSON.
 std::string answer(const std::string& design, const std::string& steps) {
-  const Serve serve = serveOf(design);
-  if (serve == nullptr) {
-    return toJson(notMade("no design is named " + quoted(design)));
-  }
-  const ReadOrder read = readSteps(steps);
-  if (!read.why.empty()) {
-    return toJson(notMade(read.why));
-  }
-  return toJson(serve(read.order, 1));
+  return toJson(serve(design, steps, 1));
 }
 
 // Makes the drink once and asks it `repetitions` times; a checksum of the
 // answers, or -1 if the design does not make the drink.
 double ask(const std::string& design, const std::string& steps,
            int repetitions) {
-  const Serve serve = serveOf(design);
-  const ReadOrder read = readSteps(steps);
-  if (serve == nullptr || !read.why.empty()) {
-    return -1;
-  }
-  const Answer answer = serve(read.order, repetitions);
+  const Answer answer = serve(design, steps, repetitions);
   return answer.made ? answer.checksum : -1;
 }
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "answer.h"
-#include "steps.h"
 
 // The name of the function at `entry` in the module's function table,
 // from the module's name section (kept by --profiling-funcs, the names
@@ -146,18 +145,10 @@ std::string callsJson() {
 // The calls of the design's own classes while the drink answers, or why
 // it is not made, as JSON.
 std::string calls(const std::string& design, const std::string& steps) {
-  const Serve serve = serveOf(design);
-  if (serve == nullptr) {
-    return toJson(notMade("no design is named " + quoted(design)));
-  }
-  const ReadOrder read = readSteps(steps);
-  if (!read.why.empty()) {
-    return toJson(notMade(read.why));
-  }
   recording.design = design;
   recording.calls.clear();
   recording.capped = false;
-  const Answer answer = serve(read.order, 1);
+  const Answer answer = serve(design, steps, 1);
   return answer.made ? callsJson() : toJson(answer);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -20,23 +21,11 @@ constexpr std::size_t bases = 2;
 
 // Digit d of a drink's number names its condiment, in Condiment's order.
 template <std::size_t Digit, class D>
-struct Wrapped;
-template <class D>
-struct Wrapped<0, D> {
-  using type = brewtype::MilkDecorator<D>;
-};
-template <class D>
-struct Wrapped<1, D> {
-  using type = brewtype::ChocolateSyrupDecorator<D>;
-};
-template <class D>
-struct Wrapped<2, D> {
-  using type = brewtype::WhippedCreamDecorator<D>;
-};
-template <class D>
-struct Wrapped<3, D> {
-  using type = brewtype::CinnamonDecorator<D>;
-};
+using Wrapped =
+    std::tuple_element_t<Digit, std::tuple<brewtype::MilkDecorator<D>,
+                                           brewtype::ChocolateSyrupDecorator<D>,
+                                           brewtype::WhippedCreamDecorator<D>,
+                                           brewtype::CinnamonDecorator<D>>>;
 
 // A drink type's outermost condiment taken off, and how many it has.
 template <class D>
@@ -87,9 +76,8 @@ constexpr std::size_t lengthOf(std::size_t index) {
 // The condiments numbered `Number` (base 4, innermost first) around D.
 template <std::size_t Number, std::size_t Count, class D>
 struct Adding {
-  using type =
-      typename Adding<Number / condimentKinds, Count - 1,
-                      typename Wrapped<Number % condimentKinds, D>::type>::type;
+  using type = typename Adding<Number / condimentKinds, Count - 1,
+                               Wrapped<Number % condimentKinds, D>>::type;
 };
 template <std::size_t Number, class D>
 struct Adding<Number, 0, D> {
