@@ -32,36 +32,38 @@ function serve(python, folder) {
 export async function openSite({ site, chromiumPath, python, file = false,
   viewport = { width: 1400, height: 1000 } }) {
   const served = file ? null : await serve(python, site);
-  // Chromium refuses to run as root inside its sandbox.
-  const args = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
-  const browser = await chromium.launch({ executablePath: chromiumPath, args });
-  const page = await browser.newPage({ viewport });
-  const problems = [];
-  page.on("console", (message) => {
-    if (message.type() === "error") problems.push(`error: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => problems.push(`uncaught: ${error.message}`));
-  page.on("requestfailed", (request) =>
-    problems.push(`failed: ${request.url()} ${request.failure()?.errorText}`));
-  page.on("response", (response) => {
-    if (response.status() >= 400) {
-      problems.push(`${response.status()}: ${response.url()}`);
+  let browser = null;
+  const close = async () => {
+    await browser?.close();
+    if (served && served.server.exitCode === null) {
+      served.server.kill();
+      await once(served.server, "exit");
     }
-  });
-  const url = file ? pathToFileURL(join(site, "index.html")).href
-    : served.url;
-  await page.goto(url);
-  return {
-    page,
-    problems,
-    async close() {
-      await browser.close();
-      if (served) {
-        served.server.kill();
-        await once(served.server, "exit");
-      }
-    },
   };
+  try {
+    // Chromium refuses to run as root inside its sandbox.
+    const args = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
+    browser = await chromium.launch({ executablePath: chromiumPath, args });
+    const page = await browser.newPage({ viewport });
+    const problems = [];
+    page.on("console", (message) => {
+      if (message.type() === "error") problems.push(`error: ${message.text()}`);
+    });
+    page.on("pageerror", (error) => problems.push(`uncaught: ${error.message}`));
+    page.on("requestfailed", (request) =>
+      problems.push(`failed: ${request.url()} ${request.failure()?.errorText}`));
+    page.on("response", (response) => {
+      if (response.status() >= 400) {
+        problems.push(`${response.status()}: ${response.url()}`);
+      }
+    });
+    await page.goto(file ? pathToFileURL(join(site, "index.html")).href
+      : served.url);
+    return { page, problems, close };
+  } catch (error) {
+    await close();
+    throw error;
+  }
 }
 
 // The page's controls and results by their accessible names.
