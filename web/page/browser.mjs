@@ -35,7 +35,8 @@ export async function openSite({ site, chromiumPath, python, file = false,
   let browser = null;
   const close = async () => {
     await browser?.close();
-    if (served && served.server.exitCode === null) {
+    if (served && served.server.exitCode === null &&
+      served.server.signalCode === null) {
       served.server.kill();
       await once(served.server, "exit");
     }
