@@ -1,4 +1,4 @@
-// The designs by name, and their answers as JSON.
+// The served designs by name, and their answers as JSON.
 #include "answer.h"
 
 #include <array>
@@ -10,12 +10,12 @@
 namespace brewweb {
 
 Answer serve(std::string_view design, std::string_view steps, int repetitions) {
-  static constexpr std::array<std::pair<std::string_view, Serve>, 4> designs{{
-      {"brewstack", &serveBrewstack},
-      {"brewswitch", &serveBrewswitch},
-      {"brewvalue", &serveBrewvalue},
-      {"brewtype", &serveBrewtype},
-  }};
+  static constexpr std::array designs{
+#define BREW_DESIGN(design) \
+  std::pair<std::string_view, Serve>{#design, &design##Serve},
+#include "served_designs.inc"
+#undef BREW_DESIGN
+  };
   for (const auto& [name, serveIt] : designs) {
     if (name != design) {
       continue;

@@ -31,10 +31,12 @@ struct Answer {
 // last answers; its ask allocations are those of all repetitions.
 using Serve = Answer (*)(const Order& order, int repetitions);
 
-Answer serveBrewstack(const Order& order, int repetitions);
-Answer serveBrewswitch(const Order& order, int repetitions);
-Answer serveBrewvalue(const Order& order, int repetitions);
-Answer serveBrewtype(const Order& order, int repetitions);
+// Each served design's, DESIGNServe, in its adapter
+// tests/adapters/DESIGN_serve.cpp; served_designs.inc lists the designs.
+#define BREW_DESIGN(design) \
+  Answer design##Serve(const Order& order, int repetitions);
+#include "served_designs.inc"
+#undef BREW_DESIGN
 
 // The answer of the design named `design` for the drink of `steps`, asked
 // `repetitions` times; not made, saying why, when no design has that name or

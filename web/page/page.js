@@ -2,7 +2,9 @@
 // answer from the modules, its recorded calls drawn, and its time measured.
 "use strict";
 
-const DESIGNS = ["brewstack", "brewswitch", "brewvalue", "brewtype"];
+// The designs shown: one region each in index.html, named by its id.
+const DESIGNS = [...document.querySelectorAll(".designs > section")]
+  .map((section) => section.id);
 
 // The menu's seven orders, as the modules' steps.
 const ORDERS = [

@@ -1,6 +1,7 @@
-// brewtype answers the drinks compiled into this build: every drink of up to
-// BREW_WEB_BREWTYPE_CONDIMENTS condiments, each a type the compiler makes
-// from the design's templates, found at run time by its number.
+// brewtype's answers in the page (web/): the drinks compiled into this
+// build, every drink of up to BREW_WEB_BREWTYPE_CONDIMENTS condiments, each a
+// type the compiler makes from the design's templates, found at run time by
+// its number.
 #include <array>
 #include <cstddef>
 #include <string>
@@ -145,7 +146,7 @@ std::size_t numberOf(const Order& order) {
 
 BrewtypeHolds brewtypeHolds() { return {maxCondiments, drinkTypes}; }
 
-Answer serveBrewtype(const Order& order, int repetitions) {
+Answer brewtypeServe(const Order& order, int repetitions) {
   if (order.layers.size() > maxCondiments) {
     return notMade(
         "brewtype's drinks are types, fixed when they are compiled, and this "

@@ -1,5 +1,6 @@
-// brewvalue makes an order as values: each layer a recipe holding the Drink
-// inside it, made into a Drink itself once another layer is added.
+// brewvalue's answers in the page (web/): it makes an order as values, each
+// layer a recipe holding the Drink inside it, made into a Drink itself once
+// another layer is added.
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,7 +61,7 @@ class Making {
 
 }  // namespace
 
-Answer serveBrewvalue(const Order& order, int repetitions) {
+Answer brewvalueServe(const Order& order, int repetitions) {
   Answer answer;
   std::optional<Drink> drink;
   {

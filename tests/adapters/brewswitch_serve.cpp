@@ -1,11 +1,11 @@
-// brewswitch makes the one drink it knows: an espresso with milk and
-// chocolate syrup, each switched on or off.
+// brewswitch's answers in the page (web/): it makes the one drink it knows,
+// an espresso with milk and chocolate syrup, each switched on or off.
 #include "answer.h"
 #include "brewswitch/flagged_espresso.h"
 
 namespace brewweb {
 
-Answer serveBrewswitch(const Order& order, int repetitions) {
+Answer brewswitchServe(const Order& order, int repetitions) {
   const char* const only =
       "brewswitch makes only an espresso with milk and chocolate syrup, each "
       "on or off, once: ";

@@ -1,5 +1,6 @@
-// brewstack makes an order as its program does: each object on the heap,
-// each wrapper pointing to the beverage inside it.
+// brewstack's answers in the page (web/): it makes an order as its program
+// does, each object on the heap, each wrapper pointing to the beverage inside
+// it.
 #include <memory>
 #include <vector>
 
@@ -42,7 +43,7 @@ Owned wrap(Condiment condiment, IBeverage* inner) {
 
 }  // namespace
 
-Answer serveBrewstack(const Order& order, int repetitions) {
+Answer brewstackServe(const Order& order, int repetitions) {
   // Room for every object first, so that only the chain's own allocations
   // are counted.
   std::vector<Owned> chain;
