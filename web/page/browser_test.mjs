@@ -2,14 +2,16 @@
 // their names, and each design's answer read from its region, checked
 // against the same modules run here under node, and the menu's orders
 // against the programs' transcripts.
-//   node browser_test.mjs CASE SITE CHROMIUM PYTHON EXPECTED
-// CASE is one of the keys of CASES; EXPECTED is tests/expected/.
+//   node browser_test.mjs CASE SITE CHROMIUM PYTHON ROOT
+// CASE is one of the keys of CASES; ROOT is the repository.
 import { existsSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import { control, openSite, region, settled } from "./browser.mjs";
 
-const [name, site, chromiumPath, python, expected] = process.argv.slice(2);
+const [name, site, chromiumPath, python, root] = process.argv.slice(2);
+const expected = join(root, "tests", "expected");
 const DESIGNS = ["brewstack", "brewswitch", "brewvalue", "brewtype"];
 const BUTTONS = {
   espresso: "Espresso",
@@ -113,6 +115,19 @@ function shown(page, design) {
   });
 }
 
+// What a link of the page leads to, as the browser would load it: from the
+// site's server, or from a file when the page is opened from one; null for
+// nothing.
+async function linked(page, href) {
+  const url = new URL(href, page.url());
+  if (url.protocol === "file:") {
+    const path = fileURLToPath(url);
+    return existsSync(path) ? readFileSync(path, "utf8") : null;
+  }
+  const response = await page.request.get(url.href);
+  return response.ok() ? response.text() : null;
+}
+
 // Checks every design's results for the drink of these steps against the
 // module's answer and recording under node.
 async function checkDrink(page, steps, what) {
@@ -123,8 +138,10 @@ async function checkDrink(page, steps, what) {
     same(got.steps, steps, `${at}: the drink answered`);
     if (!want.made) {
       same(got.why, want.why, `${at}: why it cannot make it`);
-      check(got.readme?.endsWith(`${design}/README.md`) &&
-        existsSync(resolve(site, got.readme)), `${at}: README link ${got.readme}`);
+      const readme = readFileSync(join(root, design, "README.md"), "utf8");
+      const text = got.readme && await linked(page, got.readme);
+      check(text === readme, `${at}: README link ${got.readme} leads to ` +
+        `${text ? "another text" : "nothing"}`);
       check(got.time.startsWith("Not timed"), `${at}: timed: ${got.time}`);
       same(got.messages, [], `${at}: a diagram`);
       continue;

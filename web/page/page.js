@@ -144,9 +144,10 @@ function changed() {
 
 // ---- Each design's answer --------------------------------------------------
 
+// The design's README, which the site carries beside the page.
 function readmeLink(design) {
   const path = `${design}/README.md`;
-  return el("a", { href: `${brewSite.repository}/${path}` }, path);
+  return el("a", { href: path }, path);
 }
 
 function allocationRows(result) {
@@ -166,7 +167,7 @@ function showAnswer(design, steps, result) {
     parts.answer.replaceChildren(el("p", { class: "cannot" },
       "Cannot make this drink: ",
       el("span", { "data-field": "why" }, result.why), ". See ",
-      readmeLink(design), " in the repository."));
+      readmeLink(design), "."));
     parts.allocations.replaceChildren();
     return;
   }
