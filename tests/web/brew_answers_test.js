@@ -94,6 +94,13 @@ const drinks = [
     brewtype: ["Shot of espresso, with milk, with milk", 7, 0, 0, 2, 96],
   },
   {
+    steps: "espresso,chocolate",
+    brewstack: ["Shot of espresso, with chocolate syrup", 4, 3, 68, 2, 96],
+    brewswitch: ["a shot of espresso, with chocolate syrup", 4, 0, 0, 2, 96],
+    brewvalue: ["Shot of espresso, with chocolate syrup", 4, 2, 24, 2, 96],
+    brewtype: ["Shot of espresso, with chocolate syrup", 4, 0, 0, 2, 96],
+  },
+  {
     steps: "espresso,chocolate,milk",
     brewstack: ["Shot of espresso, with chocolate syrup, with milk", 6, 4, 88, 2, 96],
     brewswitch: ["a shot of espresso, with milk, with chocolate syrup", 6, 0, 0, 2, 96],
