@@ -2,15 +2,15 @@
 
     condiment_steps.py --root ROOT --build BUILD --design DESIGN
         --cmake CMAKE --ctest CTEST --git GIT --fragment PATH
-        [--target NAME...] [--clang-format CLANG_FORMAT]
+        [--program-test NAME...] [--clang-format CLANG_FORMAT]
 
 The section is the part of DESIGN/README.md under "## Add a condiment". Each
 of its C++ blocks goes where the words before it (since the block before)
 say, in each file they link as [`name`](path), or else in the file of the
 block before, at the one place they quote from that file:
 
-    after the line `…`       before the line `…`       in place of the line `…`
-    in place of the lines from `…` to `…`
+    after the line `…`         before the line `…`
+    in place of the line `…`   in place of the lines from `…` to `…`
 
 where "the line that begins `…`" quotes a line's start. Each quote must match
 exactly one line of the file as the blocks before left it, indentation aside.
@@ -18,13 +18,15 @@ exactly one line of the file as the blocks before left it, indentation aside.
 The copy holds the files git lists (tracked, or new and not ignored) in a
 folder whose path has a space and a letter outside ASCII. It is configured
 with the default preset, the lessons off and the docs on, and only this is
-built: each target that compiles a file the blocks changed, each TARGET, and
-PATH, the class diagram's fragment (from the build folder). The steps pass
-when the changed files are as clang-format leaves them, the build succeeds,
-every test that names DESIGN (the docs tests aside) passes, and one at least
-is not in BUILD, the build the section starts from; and when the diagram, next
-to the page's, gains each class that a block declares in DESIGN's headers,
-with an arrow, and each field a block adds to a class there.
+built: each target that compiles a file the blocks changed; the program
+DESIGN and, if the blocks changed its sources, each whole-program test NAME;
+and PATH, the class diagram's fragment (from the build folder). The steps
+pass when the changed files are as clang-format leaves them, the build
+succeeds, every test that names DESIGN (the docs tests aside) passes, and
+one at least is not in BUILD, the build the section starts from; and when
+the diagram, next to the page's, gains each class that a block declares in
+DESIGN's headers, with an arrow, and each field a block adds to a class
+there.
 """
 
 import argparse
@@ -59,8 +61,8 @@ class Block:
 
     def __init__(self, number, code, files, place):
         self.number, self.code, self.files = number, code, files
-        first, last, self.how, begins, line = place.groups()
-        self.begins = bool(begins)
+        first, last, how, begins, line = place.groups()
+        self.how, self.begins = (how or "").lower(), bool(begins)
         if first:
             self.how, self.quotes = "in place of the lines", (first, last)
         else:
@@ -113,14 +115,16 @@ def section(page, root):
 
 
 def linked(words, page, root):
-    """The files, from ROOT, that WORDS link as [`name`](path)."""
+    """The files, from ROOT, that WORDS link as [`name`](path); a folder
+    is not one."""
     files = []
     for target in LINK.findall(words):
         path = (page.parent / target).resolve()
-        if not path.is_file() or root not in path.parents:
+        if not path.exists() or root not in path.parents:
             raise Failed(f"{page.relative_to(root)}: the link {target} is "
-                         "not a file of the project")
-        files.append(path.relative_to(root))
+                         "not in the project")
+        if path.is_file():
+            files.append(path.relative_to(root))
     return files
 
 
@@ -244,9 +248,9 @@ def check_diagram(fragment, page, classes, fields):
     missing = [what for what, pattern in wanted.items()
                if not any(re.fullmatch(pattern, line) for line in gained)]
     if not wanted or missing:
-        raise Failed(f"the class diagram gains {len(gained)} lines, but not "
-                     f"{', '.join(missing) or 'a class or field'}: "
-                     f"{' / '.join(l.strip() for l in gained) or 'none'}")
+        raise Failed(f"the class diagram gains no "
+                     f"{', no '.join(missing) or 'class or field'}; the lines "
+                     f"it gains: {' / '.join(l.strip() for l in gained)}")
     print(f"the class diagram gains {', '.join(sorted(wanted))}")
 
 
@@ -257,7 +261,10 @@ def build_copy(arguments, copy, changed):
          "-DBREW_LESSONS=OFF", "-DBREW_DOCS=ON",
          "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], "the copy does not configure",
         cwd=copy)
-    wanted = targets(build, changed) + arguments.target
+    wanted = targets(build, changed)
+    if arguments.design in wanted:
+        wanted += arguments.program_test
+    wanted.append(arguments.design)
     run([arguments.cmake, "--build", build, "--target", *wanted,
          arguments.fragment], "the copy does not build")
     return build
@@ -271,7 +278,8 @@ def follow(arguments, copy):
         block.place(copy)
     changed = {(copy / name).resolve() for b in placed for name in b.files}
     if arguments.clang_format:
-        run([arguments.clang_format, "--dry-run", "--Werror", *sorted(changed)],
+        run([arguments.clang_format, "--dry-run", "--Werror",
+             *sorted(changed)],
             "the blocks, in place, are not as clang-format leaves them")
     build = build_copy(arguments, copy, changed)
     names, select = tests(arguments.ctest, build, arguments.design)
@@ -296,8 +304,9 @@ def main():
     parser.add_argument("--git", required=True, help="git, to list the files")
     parser.add_argument("--fragment", required=True,
                         help="the class diagram's fragment, from a build")
-    parser.add_argument("--target", action="append", default=[],
-                        help="a target to build as well")
+    parser.add_argument("--program-test", action="append", default=[],
+                        help="a whole-program test's target, built when "
+                        "the blocks change the program")
     parser.add_argument("--clang-format", help="clang-format, to check the "
                         "blocks in place")
     arguments = parser.parse_args()
