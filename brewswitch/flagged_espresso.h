@@ -1,15 +1,17 @@
-// The flagged espresso: one class whose condiments are two on/off flags.
+// The flagged espresso: one class whose condiments are on/off flags.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// An espresso with optional milk and chocolate syrup, fixed at construction.
+// An espresso with a flag per condiment it knows, fixed at construction.
 // Description and cost are derived from the flags on every request.
 class FlaggedEspresso {
  public:
   // Milk first, chocolate syrup second, each by read-only reference.
-  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the fixed signature
+  // Every flag is a bool, so a call tells them apart by naming each in a
+  // comment, which clang-tidy checks against the parameter's name.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
   FlaggedEspresso(const bool& milk, const bool& chocolateSyrup)
       : withMilk(milk), withChocolateSyrup(chocolateSyrup) {}
 

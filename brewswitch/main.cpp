@@ -10,10 +10,11 @@
 
 namespace {
 
-// Builds the espresso with both condiments and prints its two lines.
+// Builds the espresso with milk and chocolate syrup and prints its two lines.
 void serveEspresso() {
-  // Built as the argument, so that clang-tidy checks the names of the two
-  // flags; make_unique then moves it to the heap.
+  // Built as the argument, so that clang-tidy checks the name in each flag's
+  // comment against the constructor's (through make_unique it could not);
+  // make_unique then moves it to the heap.
   const auto espresso = std::make_unique<FlaggedEspresso>(
       FlaggedEspresso(/*milk=*/true, /*chocolateSyrup=*/true));
   {

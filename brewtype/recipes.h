@@ -1,6 +1,6 @@
-// The recipes of brewtype: the two base drinks and the four condiment
-// templates; a condiment holds the drink it is added to, so a drink's whole
-// recipe is its type.
+// The recipes of brewtype: the two base drinks and the condiment templates;
+// a condiment holds the drink it is added to, so a drink's whole recipe is
+// its type.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The recipes of brewvalue: the two base drinks and the four condiments,
-// each a plain value; a condiment holds the drink it is added to.
+// The recipes of brewvalue: the two base drinks and the condiments, each a
+// plain value; a condiment holds the drink it is added to.
 #pragma once
 
 #include <cstdint>

@@ -105,7 +105,7 @@ struct MilkTwiceRecipe {
       "Cup of decaf coffee, with milk, with milk";
   static constexpr std::int32_t cost = 6;
 };
-// The seventh order: every condiment over an espresso, the cinnamon removed.
+// The seventh order: the sixth in cinnamon, the cinnamon removed.
 struct SeventhOrderRecipe {
   static constexpr auto make() {
     CinnamonDecorator<

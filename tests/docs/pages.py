@@ -86,7 +86,26 @@ def rendered(page, root, build):
     return text, new
 
 
+def made_elsewhere(text, new):
+    """NEW, with each region whose `<!-- made with: TOOLS -->` line names
+    other tools in TEXT kept as TEXT has it, and said: this build cannot
+    remake it, so it is not stale."""
+    region = re.compile(r"^(<!-- generated: (\S+ \S+) -->)\n<!-- made with: "
+                        r"([^\n]+) -->\n.*?^" + END, re.DOTALL | re.MULTILINE)
+    shown = {match[2]: match for match in region.finditer(text)}
+
+    def kept(match):
+        old = shown.get(match[2])
+        if not old or old[3] == match[3]:
+            return match[0]
+        print(f"region '{match[2]}': made with {old[3]}; this build has "
+              f"{match[3]}, so it is not compared")
+        return old[0]
+    return region.sub(kept, new)
+
+
 def check(page, text, new):
+    new = made_elsewhere(text, new)
     if text == new:
         print(f"{page}: up to date")
         return True
