@@ -18,9 +18,10 @@ exactly one line of the file as the blocks before left it, indentation aside.
 The copy holds the files git lists (tracked, or new and not ignored) in a
 folder whose path has a space and a letter outside ASCII. It is configured
 with the default preset, the lessons off and the docs on, and only this is
-built: each target that compiles a file the blocks changed; the program
-DESIGN and, if the blocks changed its sources, each whole-program test NAME;
-and PATH, the class diagram's fragment (from the build folder). The steps
+built: each target that compiles a file the blocks changed, and each other
+file the build makes from one; the program DESIGN and, if the blocks changed
+its sources, each whole-program test NAME; and PATH, the class diagram's
+fragment (from the build folder). The steps
 pass when the changed files are as clang-format leaves them, the build
 succeeds, every test that names DESIGN (the docs tests aside) passes, and
 one at least is not in BUILD, the build the section starts from; and when
@@ -186,16 +187,24 @@ def run(command, why, **options):
     print(f"({time.monotonic() - started:.0f} s)", flush=True)
 
 
-def targets(build, changed):
-    """The targets of the build that compile a file of CHANGED."""
-    names = set()
-    commands = json.loads((build / "compile_commands.json").read_text())
-    for command in commands:
-        if Path(command["file"]).resolve() in changed:
-            words = shlex.split(command["command"])
-            output = words[words.index("-o") + 1]
-            names.add(re.search(r"CMakeFiles/([^/]+)\.dir/", output).group(1))
-    return sorted(names)
+def made_from(cmake, build, changed):
+    """What the build makes straight from a file of CHANGED, as Ninja (the
+    default preset's generator) knows it: each target that compiles one,
+    and each other file made from one."""
+    wanted = set()
+    for path in sorted(changed):
+        query = subprocess.run(
+            [cmake, "--build", build, "--", "-t", "query", path],
+            check=False, capture_output=True, text=True)
+        if query.returncode != 0:
+            continue  # a file that no rule names, such as a header
+        for output in re.findall(r"^    (\S.*)$", query.stdout, re.MULTILINE):
+            target = re.search(r"CMakeFiles/([^/]+)\.dir/", output)
+            if target:
+                wanted.add(target.group(1))
+            elif not Path(output).is_absolute():
+                wanted.add(output)
+    return sorted(wanted)
 
 
 def tests(ctest, build, design):
@@ -258,15 +267,14 @@ def build_copy(arguments, copy, changed):
     """Configures and builds the copy; returns its build folder."""
     build = copy / "build" / "default"
     run([arguments.cmake, "--preset", "default", "-B", build,
-         "-DBREW_LESSONS=OFF", "-DBREW_DOCS=ON",
-         "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], "the copy does not configure",
-        cwd=copy)
-    wanted = targets(build, changed)
+         "-DBREW_LESSONS=OFF", "-DBREW_DOCS=ON"],
+        "the copy does not configure", cwd=copy)
+    wanted = made_from(arguments.cmake, build, changed)
     if arguments.design in wanted:
         wanted += arguments.program_test
-    wanted.append(arguments.design)
-    run([arguments.cmake, "--build", build, "--target", *wanted,
-         arguments.fragment], "the copy does not build")
+    wanted += [arguments.design, arguments.fragment]
+    run([arguments.cmake, "--build", build, "--target",
+         *dict.fromkeys(wanted)], "the copy does not build")
     return build
 
 
