@@ -1,41 +1,78 @@
 #!/usr/bin/env python3
-"""Checks that a lesson's tool reports the lesson's own fault, and renders
-the lessons tables from the lines the checks matched.
+"""Checks that a lesson's tool reports the lesson's own fault, lists the
+tests each lesson asks for, and renders the lessons tables.
 
-  check_lesson.py run --status N --report REGEX [--then REGEX]...
-                  [--gone-with FLAG] [--env NAME=VALUE]... [--cwd DIR]
-                  [--matched FILE] -- COMMAND...
+Each lesson file says, in comments beside its code, what its tests check
+(lessons/README.md shows them):
 
-    Runs COMMAND and passes only when all of these hold:
-      - it exits with status N (the compiler's failure, ASan's exitcode,
-        valgrind's --error-exitcode; 0 for a warning);
-      - a line of its standard error is, whole, the report REGEX;
-      - each --then REGEX is, whole, a later line of that same report, in
-        the order given: a frame, a note or a quoted source line of the
-        lesson's own code;
-      - with --gone-with, the report is gone when FLAG ends the command:
-        a warning's -Wno- flag, or -E (preprocessing only) for an error, so
-        that a text the lesson has printed (#pragma message, #error) does
-        not pass for the compiler's own diagnostic.
-    A report runs until the next diagnostic of a compiler, the end of an
-    ASan report (its SUMMARY line) or of a valgrind error (its blank line).
-    Prints "matched: LINE", the report line with its varying parts written
-    as the tables write them, and writes that line to FILE; a failing run
-    removes FILE.
+    // Table rule: DESIGN: RULE     the table's Rule cell, under DESIGN
+    // Table lesson: TEXT           the table's Lesson cell
+    // TOOL caught by: TEXT         the Caught by cell of TOOL's row
+    // TOOL: LINE                   a line TOOL must print
+    // TOOL 13-14: LINE             the same, for those versions of TOOL
+    // TOOL 15+: LINE               (its compiler's major version) only
+    // TOOL or: LINE                another form of the line above
 
-  check_lesson.py tables TABLE --matched-dir DIR --out-dir DIR --tests NAME...
+TOOL is gcc, clang, clang-tidy, asan or memcheck; each is a test,
+lesson.LESSON.TOOL, and a row of the tables, in the order the file first
+names them. TOOL's first line (for its version) is its report: for a
+compiler an error, or a warning that names its -W flag; each later line is
+a later line of that same report, in order. A `…` in a LINE stands for what
+varies (WILDCARDS below), and a printed line is compared without its
+leading and trailing blanks.
 
-    Renders the lessons tables from TABLE (lessons.toml: each row's prose)
-    and the line each test NAME matched (DIR/NAME.txt): all.md, every row,
-    and DESIGN.md, the rows of each design that has lessons. Fails when a
-    row has no test among NAMEs, a test no row, or a test no matched line.
+  check_lesson.py tests LESSON.cpp...
+    Prints "LESSON TOOL DESIGN" for each test the lessons ask for.
+
+  check_lesson.py check --lesson LESSON.cpp --tool TOOL [--status N]
+                  [--env NAME=VALUE]... [--cwd DIR] [--matched FILE]
+                  -- COMMAND...
+    Runs COMMAND and passes only when it exits with status N (without
+    --status: 1 when the report is an error, 0 for a warning), and its
+    report and the later lines are there. A compiler's or clang-tidy's
+    report must also go when its cause is turned off: a warning's -Wno-
+    flag, -E (preprocessing only) for a compiler's error, --checks=-CHECK
+    for clang-tidy; so a text that the lesson prints (#pragma message,
+    #error) does not pass. A report runs until the next diagnostic, the end
+    of an ASan report (its SUMMARY line) or of a valgrind error (its blank
+    line). Prints "matched: LINE", the report line as the tables write it,
+    and writes it to FILE; a failing run removes FILE, and says the line it
+    expected and missed, and the printed line nearest to it.
+
+  check_lesson.py tables LESSON.cpp... --matched-dir DIR --out-dir DIR
+                  --tests NAME...
+    Renders the lessons tables (table.md.j2) from the lessons' prose and
+    the line each test NAME matched (DIR/NAME.txt): all.md, every row, and
+    DESIGN.md, the rows of each design that has lessons. Fails when a row
+    has no test among NAMEs, a test no row, or a test no matched line.
 """
 
 import argparse
+import dataclasses
+import difflib
 import os
 import re
 import subprocess
 import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+
+EXPECTATION = re.compile(
+    r"\s*// (?P<tool>clang-tidy|gcc|clang|asan|memcheck)"
+    r"(?: (?P<low>\d+)(?:-(?P<high>\d+)|(?P<later>\+))?"
+    r"| (?P<how>or|caught by))?: (?P<text>.*)")
+TABLE_CELL = re.compile(r"\s*// Table (?P<cell>rule|lesson): (?P<text>.*)")
+VERSIONED = ("gcc", "clang", "clang-tidy")
+
+# What each `…` stands for: an address, a process id, a frame's number, a
+# line and maybe a column, the line number of a source line GCC quotes, a
+# directory or none, and elsewhere any text; and the quotes ‘ and ’ are also
+# the ' that GCC writes outside a UTF-8 locale.
+WILDCARDS = {"0x…": r"0x[0-9a-fA-F]+", "==…==": r"==\d+==", "#…": r"#\d+",
+             ":…": r"(?::\d+){1,2}", "… |": r"\d+ \|", "…/": r"(?:.*/)?",
+             "…": r".*", "‘": "[‘']", "’": "[’']"}
+TOKEN = re.compile("|".join(re.escape(token) for token in WILDCARDS))
 
 # Where a report ends: a compiler's next diagnostic or the header line
 # before it, ASan's summary, valgrind's blank line after an error.
@@ -47,183 +84,414 @@ REPORT_END = re.compile(
     r"|SUMMARY: AddressSanitizer: .*"
     r"|==\d+== ?")
 
-HEADER = ("| Rule | Lesson | Caught by | Diagnostic line the test matches "
-          "| See it with |\n|---|---|---|---|---|\n")
-
-# How a reader runs each kind of test's command, from the project's root.
+# How a reader runs each tool's command, from the project's root.
 SEE_IT_WITH = {
     "gcc": "g++ -std=c++20 -Wall -fsyntax-only -I. lessons/{lesson}.cpp",
     "clang": "clang++ -std=c++20 -Wall -fsyntax-only -I. lessons/{lesson}.cpp",
+    "clang-tidy": "clang-tidy lessons/{lesson}.cpp -- -std=c++20 -I.",
     "asan": "ASAN_OPTIONS=exitcode=23 build/default/lessons/lesson_{lesson}_asan",
     "memcheck": "valgrind --error-exitcode=99 "
                 "build/default/lessons/lesson_{lesson}_memcheck",
 }
 
 
-def normalize(line):
-    """The line as the tables write it: no process ids, addresses, line
-    and column numbers or directories of absolute paths."""
+class LessonError(Exception):
+    """A lesson file that does not say its tests as check_lesson.py reads
+    them."""
+
+
+@dataclasses.dataclass
+class Line:
+    """A line a tool must print: its forms, and the versions it is for."""
+    forms: list
+    low: int = 0
+    high: float = float("inf")
+
+    def patterns(self):
+        return [pattern(form) for form in self.forms]
+
+
+@dataclasses.dataclass
+class Check:
+    """One tool's test of a lesson: its table prose and its lines."""
+    tool: str
+    caught_by: str = ""
+    lines: list = dataclasses.field(default_factory=list)
+
+    def versioned(self):
+        return any(line.low or line.high != float("inf")
+                   for line in self.lines)
+
+    def lines_for(self, version):
+        return [line for line in self.lines
+                if version is None or line.low <= version <= line.high]
+
+    def problem(self):
+        """What makes the check one that cannot be run, or None."""
+        if not (self.caught_by and self.lines):
+            return "needs both a 'caught by' line and a line it must print"
+        # The report of each version: the first line for it.
+        versions = {line.low for line in self.lines} | {
+            line.high + 1 for line in self.lines if line.high != float("inf")}
+        reports = {form for version in versions | {0}
+                   for line in self.lines_for(version)[:1]
+                   for form in line.forms}
+        if self.tool in ("gcc", "clang") and not all(
+                re.search(r": error: |\[-W[\w+-]+\]$", form)
+                for form in reports):
+            return "a report that is neither an error nor names its -W flag"
+        if self.tool == "clang-tidy" and not all(
+                re.search(r"\[[\w.-]+[,\]]", form) for form in reports):
+            return "a report that names no check"
+        return None
+
+
+@dataclasses.dataclass
+class Lesson:
+    """A lesson file's table prose and its tests, in the file's order."""
+    path: Path
+    design: str = ""
+    rule: str = ""
+    mistake: str = ""
+    checks: dict = dataclasses.field(default_factory=dict)
+
+    @property
+    def name(self):
+        return self.path.stem
+
+
+def pattern(text):
+    """The regular expression of an expected line."""
+    parts, position = [], 0
+    for token in TOKEN.finditer(text):
+        parts += [re.escape(text[position:token.start()]),
+                  WILDCARDS[token.group()]]
+        position = token.end()
+    parts.append(re.escape(text[position:]))
+    return re.compile("".join(parts))
+
+
+def add_line(check, found, where):
+    """Adds an expectation comment's line to its check."""
+    text = found["text"].strip()
+    if found["how"] == "or":
+        if not check.lines:
+            raise LessonError(f"{where}: an 'or' line with no line above it")
+        check.lines[-1].forms.append(text)
+        return
+    line = Line([text])
+    if found["low"]:
+        if check.tool not in VERSIONED:
+            raise LessonError(f"{where}: {check.tool} has no versions")
+        line.low = int(found["low"])
+        line.high = (float("inf") if found["later"] else
+                     int(found["high"] or found["low"]))
+    check.lines.append(line)
+
+
+def read_lesson(path):
+    """The lesson in the file at path; raises LessonError for a file that
+    does not hold a whole lesson."""
+    lesson = Lesson(Path(path))
+    text = lesson.path.read_text(encoding="utf-8")
+    for number, source in enumerate(text.splitlines(), 1):
+        where = f"{lesson.path}:{number}"
+        cell = TABLE_CELL.fullmatch(source)
+        if cell and cell["cell"] == "rule":
+            lesson.design, _, lesson.rule = cell["text"].partition(": ")
+        elif cell:
+            lesson.mistake = cell["text"]
+        found = EXPECTATION.fullmatch(source)
+        if not found:
+            continue
+        check = lesson.checks.setdefault(found["tool"], Check(found["tool"]))
+        if found["how"] == "caught by":
+            check.caught_by = found["text"].strip()
+        else:
+            add_line(check, found, where)
+    if not (lesson.design and lesson.rule and lesson.mistake):
+        raise LessonError(f"{path}: no 'Table rule: DESIGN: RULE' or no "
+                          f"'Table lesson: TEXT' line")
+    for check in lesson.checks.values():
+        if check.problem():
+            raise LessonError(f"{path}: {check.tool}: {check.problem()}")
+    return lesson
+
+
+def list_tests(args):
+    """Prints each test the lessons ask for, for lessons/CMakeLists.txt."""
+    try:
+        lessons = [read_lesson(path) for path in args.lessons]
+    except (LessonError, OSError) as error:
+        print(error, file=sys.stderr)
+        return 1
+    for lesson in lessons:
+        for tool in lesson.checks:
+            print(lesson.name, tool, lesson.design)
+    return 0
+
+
+def normalize(line, root):
+    """The line as the tables write it: the project's folder, the
+    directories of other absolute paths, process ids, addresses, frame
+    numbers, line and column numbers written `…`."""
+    for folder in {str(root), str(root.resolve())}:
+        line = line.replace(folder + "/", "…/")
+    line = re.sub(r"(?<![\w.…])/(?:[^\s/:()]+/)*([^\s/:()]+)", r"…/\1", line)
     line = re.sub(r"==\d+==", "==…==", line)
     line = re.sub(r"0x[0-9a-fA-F]+", "0x…", line)
-    line = re.sub(r"(?<![\w.])/(?:[^\s/:()]+/)*([^\s/:()]+)", r"…/\1", line)
-    return re.sub(r"(?::\d+)+:", ":…:", line)
+    line = re.sub(r"#\d+ ", "#… ", line)
+    return re.sub(r"(?::\d+)+(?=:|\)|\s|$)", ":…", line)
 
 
-def find_report(lines, report, then):
-    """The first line that is the report and is followed, within its report,
-    by a line for each of `then` in order; None when there is none."""
-    for start, line in enumerate(lines):
-        if not report.fullmatch(line):
+@dataclasses.dataclass
+class Search:
+    """Where a search for a report got: the report line it found, or the
+    line it missed and the printed lines nearest to it."""
+    found: str = None
+    missed: Line = None
+    among: list = dataclasses.field(default_factory=list)
+
+
+def search(printed, lines):
+    """The first printed line that is the report, followed within its
+    report by each later line in order; else what was missed, and the
+    lines after the last one found, in the report that got furthest."""
+    first, later = lines[0].patterns(), [line.patterns() for line in lines[1:]]
+    best, furthest = Search(missed=lines[0], among=printed), -1
+    for start, text in enumerate(printed):
+        if not any(form.fullmatch(text) for form in first):
             continue
         end = start + 1
-        while end < len(lines) and not REPORT_END.fullmatch(lines[end]):
+        while end < len(printed) and not REPORT_END.fullmatch(printed[end]):
             end += 1
-        position = start + 1
-        for pattern in then:
-            while position < end and not pattern.fullmatch(lines[position]):
+        after, matched = start + 1, 0
+        for forms in later:
+            position = after
+            while position < end and not any(
+                    form.fullmatch(printed[position]) for form in forms):
                 position += 1
             if position == end:
                 break
-            position += 1
-        else:
-            return line
+            after, matched = position + 1, matched + 1
+        if matched == len(later):
+            return Search(found=text)
+        if matched > furthest:
+            furthest = matched
+            best = Search(missed=lines[1 + matched],
+                          among=printed[after:end] or printed[start:end])
+    return best
+
+
+def nearest(expected, printed, root):
+    """The printed line most like the expected one, or None."""
+    if not printed:
+        return None
+    return max(printed, key=lambda text: difflib.SequenceMatcher(
+        None, expected, normalize(text, root)).ratio())
+
+
+def major_version(tool, program):
+    """The major version of a compiler or clang-tidy, or None."""
+    flag = "--version" if tool == "clang-tidy" else "-dumpversion"
+    try:
+        result = subprocess.run([program, flag], capture_output=True,
+                                text=True, timeout=60, check=False)
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    number = re.search(r"\d+", result.stdout)
+    return int(number.group()) if number else None
+
+
+def turned_off(tool, report, command):
+    """(the command with the report's cause turned off, the switch); None
+    for a tool whose report has no such switch (ASan, valgrind)."""
+    if tool == "clang-tidy":
+        check = re.search(r"\[([\w.-]+)[,\]]", report)
+        switch = f"--checks=-{check.group(1)}"
+        at = command.index("--") if "--" in command else len(command)
+        return [*command[:at], switch, *command[at:]], switch
+    if tool in ("gcc", "clang"):
+        flag = re.search(r"\[-W([\w+-]+)\]$", report)
+        switch = f"-Wno-{flag.group(1)}" if flag else "-E"
+        return [*command, switch], switch
     return None
 
 
-def run_command(command, arguments):
-    """(status, standard error) of the command; exits when it cannot run."""
+def run_command(command, args):
+    """(status, standard output and error) of the command; exits when it
+    cannot run."""
     environment = dict(os.environ)
-    for setting in arguments.env:
+    for setting in args.env:
         name, _, value = setting.partition("=")
         environment[name] = value
     try:
-        result = subprocess.run(command, cwd=arguments.cwd, env=environment,
+        result = subprocess.run(command, cwd=args.cwd, env=environment,
                                 stdin=subprocess.DEVNULL, capture_output=True,
                                 timeout=300, check=False)
     except (OSError, subprocess.TimeoutExpired) as error:
         sys.exit(f"could not run {command[0]}: {error}")
-    return result.returncode, result.stderr.decode("utf-8", "replace")
+    # clang-tidy writes its diagnostics on standard output, the others on
+    # standard error.
+    stream = result.stdout if args.tool == "clang-tidy" else result.stderr
+    return result.returncode, stream.decode("utf-8", "replace")
 
 
-def run_check(arguments):
-    if arguments.matched and os.path.exists(arguments.matched):
-        os.remove(arguments.matched)
-    status, stderr = run_command(arguments.command, arguments)
-    lines = stderr.splitlines()
-    report = re.compile(arguments.report)
-    then = [re.compile(pattern) for pattern in arguments.then]
+def expected_lines(lesson, args):
+    """The lines the tool must print, for its version; exits when the
+    lesson names none for it."""
+    check = lesson.checks.get(args.tool)
+    if check is None:
+        sys.exit(f"{lesson.path}: no lines for {args.tool}")
+    version = None
+    if check.versioned():
+        version = major_version(args.tool, args.argv[0])
+        if version is None:
+            sys.exit(f"cannot tell which version {args.argv[0]} is")
+        print(f"{args.tool} version: {version}")
+    lines = check.lines_for(version)
+    if not lines:
+        sys.exit(f"{lesson.path}: no lines for {args.tool} {version}")
+    return lines
+
+
+def verdict(args, lines, status, printed):
+    """(the report line found, the problems); the report only when none."""
     problems = []
-    if status != arguments.status:
-        problems.append(f"exit status {status}, expected {arguments.status}")
-    found = find_report(lines, report, then)
-    if found is None:
-        if not any(report.fullmatch(line) for line in lines):
-            problems.append(f"no line of standard error is the report "
-                            f"{arguments.report!r}")
-        else:
-            problems.append("the report is there, but not followed within "
-                            "it by lines for all of: " +
-                            ", ".join(repr(pattern)
-                                      for pattern in arguments.then))
-    elif arguments.gone_with:
-        again = [*arguments.command, arguments.gone_with]
-        _, again_stderr = run_command(again, arguments)
-        if find_report(again_stderr.splitlines(), report, then):
-            problems.append(f"the report stays with {arguments.gone_with}: "
-                            f"it is a text, not the compiler's diagnostic")
+    report = lines[0].forms[0]
+    wanted = args.status
+    if wanted is None:
+        wanted = 1 if re.search(r": (fatal )?error: ", report) else 0
+    if status != wanted:
+        problems.append(f"exit status {status}, expected {wanted}")
+    result = search(printed, lines)
+    if result.found is None:
+        root = args.lesson.parent.parent
+        closest = nearest(result.missed.forms[0], result.among, root)
+        problems += [f"expected: {result.missed.forms[0]}",
+                     f"nearest:  {closest if closest else '(nothing printed)'}"]
+        return None, problems
+    again = turned_off(args.tool, result.found, args.argv)
+    if again:
+        _, output = run_command(again[0], args)
+        if search([text.strip() for text in output.splitlines()],
+                  lines).found is not None:
+            problems.append(f"the report stays with {again[1]}: it is a "
+                            f"text, not the tool's diagnostic")
+    return result.found, problems
+
+
+def check_lesson(args):
+    """Runs one lesson test."""
+    args.lesson = Path(args.lesson)
+    matched = Path(args.matched) if args.matched else None
+    if matched and matched.exists():
+        matched.unlink()
+    try:
+        lines = expected_lines(read_lesson(args.lesson), args)
+    except LessonError as error:
+        sys.exit(str(error))
+    status, output = run_command(args.argv, args)
+    printed = [text.strip() for text in output.splitlines()]
+    found, problems = verdict(args, lines, status, printed)
     if problems:
-        print("ran:", " ".join(arguments.command))
+        print("ran:", " ".join(args.argv))
+        print("--- what it printed:")
+        print(output, end="")
+        print("---")
         for problem in problems:
             print("FAILED:", problem)
-        print("--- standard error:")
-        print(stderr, end="")
         return 1
-    line = normalize(found)
+    line = normalize(found, args.lesson.parent.parent)
     print("matched:", line)
-    if arguments.matched:
-        os.makedirs(os.path.dirname(arguments.matched), exist_ok=True)
-        with open(arguments.matched, "w", encoding="utf-8") as matched:
-            matched.write(line + "\n")
+    if matched:
+        matched.parent.mkdir(parents=True, exist_ok=True)
+        matched.write_text(line + "\n", encoding="utf-8")
     return 0
 
 
-def code(text):
-    """A table cell's code span, its pipes escaped."""
-    return "`" + text.replace("|", "\\|") + "`"
-
-
-def render_tables(arguments):
-    import tomllib  # only here: the checks run on Pythons before 3.11 too
-
-    with open(arguments.table, "rb") as table:
-        lessons = tomllib.load(table)["lesson"]
-    problems = []
-    rows = []  # (design, table line)
-    named = set()
+def table_rows(lessons, args):
+    """(each lesson with its rows, the problems): a row per test."""
+    problems, shown = [], set()
+    rendered = []
     for lesson in lessons:
-        for index, test in enumerate(lesson["test"]):
-            name = test["name"]
-            named.add(name)
-            if name not in arguments.tests:
+        rows = []
+        for tool, check in lesson.checks.items():
+            name = f"lesson.{lesson.name}.{tool}"
+            shown.add(name)
+            path = Path(args.matched_dir) / f"{name}.txt"
+            if name not in args.tests:
                 problems.append(f"{name}: a row, but no such test here")
-                continue
-            try:
-                with open(os.path.join(arguments.matched_dir, name + ".txt"),
-                          encoding="utf-8") as matched:
-                    line = matched.read().rstrip("\n")
-            except FileNotFoundError:
+            elif not path.exists():
                 problems.append(f"{name}: no matched line (run the test)")
-                continue
-            _, source, tool = name.split(".")
-            first = index == 0
-            cells = [
-                f"{lesson['design']}: {lesson['rule']}" if first else "",
-                f"`{source}.cpp`: {lesson['mistake']}" if first else "",
-                test["caught_by"],
-                code(line),
-                code(SEE_IT_WITH[tool].format(lesson=source)),
-            ]
-            row = "|".join(f" {cell} " if cell else " " for cell in cells)
-            rows.append((lesson["design"], f"|{row}|"))
-    for name in sorted(set(arguments.tests) - named):
-        problems.append(f"{name}: a test with no row in {arguments.table}")
+            else:
+                rows.append({"caught_by": check.caught_by,
+                             "line": path.read_text(encoding="utf-8").strip(),
+                             "see": SEE_IT_WITH[tool].format(
+                                 lesson=lesson.name)})
+        rendered.append({"design": lesson.design, "rule": lesson.rule,
+                         "file": lesson.path.name, "mistake": lesson.mistake,
+                         "rows": rows})
+    for name in sorted(set(args.tests) - shown):
+        problems.append(f"{name}: a test with no row in any lesson")
+    return rendered, problems
+
+
+def render_tables(args):
+    """Writes the lessons tables: all of them, and each design's."""
+    import jinja2  # only here: the tests run without it
+
+    try:
+        lessons = [read_lesson(path) for path in args.lessons]
+    except (LessonError, OSError) as error:
+        sys.exit(str(error))
+    rendered, problems = table_rows(lessons, args)
     for problem in problems:
         print(problem)
     if problems:
         return 1
-    os.makedirs(arguments.out_dir, exist_ok=True)
-    tables = {"all": [row for _, row in rows]}
-    for design, row in rows:
-        tables.setdefault(design, []).append(row)
-    for name, lines in tables.items():
-        path = os.path.join(arguments.out_dir, name + ".md")
-        with open(path, "w", encoding="utf-8") as fragment:
-            fragment.write(HEADER + "".join(row + "\n" for row in lines))
-        print(f"wrote {path}: {len(lines)} rows")
+    environment = jinja2.Environment(
+        loader=jinja2.FileSystemLoader(HERE), autoescape=False,
+        undefined=jinja2.StrictUndefined, keep_trailing_newline=True,
+        trim_blocks=True, lstrip_blocks=True)
+    environment.filters["code"] = lambda text: "`{}`".format(
+        text.replace("|", "\\|"))
+    template = environment.get_template("table.md.j2")
+    tables = {"all": rendered}
+    for lesson in rendered:
+        tables.setdefault(lesson["design"], []).append(lesson)
+    out = Path(args.out_dir)
+    out.mkdir(parents=True, exist_ok=True)
+    for name, chosen in tables.items():
+        path = out / f"{name}.md"
+        path.write_text(template.render(lessons=chosen), encoding="utf-8")
+        print(f"wrote {path}: {sum(len(l['rows']) for l in chosen)} rows")
     return 0
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    modes = parser.add_subparsers(dest="mode", required=True)
-    run = modes.add_parser("run", help="run one lesson's check")
-    run.add_argument("--status", type=int, required=True)
-    run.add_argument("--report", required=True)
-    run.add_argument("--then", action="append", default=[])
-    run.add_argument("--gone-with")
-    run.add_argument("--env", action="append", default=[])
-    run.add_argument("--cwd")
-    run.add_argument("--matched")
-    run.add_argument("command", nargs="+")
-    tables = modes.add_parser("tables", help="render the lessons tables")
-    tables.add_argument("table")
+    sub = parser.add_subparsers(dest="command", required=True)
+    tests = sub.add_parser("tests", help="list the tests the lessons ask for")
+    tests.add_argument("lessons", nargs="+")
+    tests.set_defaults(run=list_tests)
+    check = sub.add_parser("check", help="run one lesson test")
+    check.add_argument("--lesson", required=True)
+    check.add_argument("--tool", required=True, choices=sorted(SEE_IT_WITH))
+    check.add_argument("--status", type=int)
+    check.add_argument("--env", action="append", default=[])
+    check.add_argument("--cwd")
+    check.add_argument("--matched")
+    check.add_argument("argv", nargs="+", metavar="COMMAND")
+    check.set_defaults(run=check_lesson)
+    tables = sub.add_parser("tables", help="render the lessons tables")
+    tables.add_argument("lessons", nargs="+")
     tables.add_argument("--matched-dir", required=True)
     tables.add_argument("--out-dir", required=True)
     tables.add_argument("--tests", nargs="+", required=True)
-    arguments = parser.parse_args()
-    if arguments.mode == "run":
-        return run_check(arguments)
-    return render_tables(arguments)
+    tables.set_defaults(run=render_tables)
+    args = parser.parse_args()
+    return args.run(args)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,9 @@
 // The mend: a drink whose shape is chosen at run time needs its type erased:
 // brewvalue's Drink holds either, as in
 // flag ? Drink{MilkDecorator{Drink{Espresso{}}}} : Drink{Espresso{}}.
+//
+// Table rule: brewtype: a drink's shape is fixed when the program is compiled
+// Table lesson: `flag ? MilkDecorator<Espresso>{Espresso{}} : Espresso{}`; the constructors are `explicit`, so neither arm converts. The mend: brewvalue's `Drink`
 #include "brewtype/order.h"
 #include "brewtype/recipes.h"
 
@@ -19,6 +22,11 @@ int main(int argc, char**) {
   using brewtype::Espresso;
   using brewtype::MilkDecorator;
   const bool withMilk = argc > 1;
+  // gcc caught by: GCC
+  // gcc: lessons/condiment_chosen_at_run_time.cpp:…: error: operands to ‘?:’ have different types ‘brewtype::MilkDecorator<brewtype::Espresso>’ and ‘brewtype::Espresso’
+  // clang caught by: Clang; Clang 16 prints the types as written, `('MilkDecorator<Espresso>' and 'Espresso')`
+  // clang 13-15: lessons/condiment_chosen_at_run_time.cpp:…: error: incompatible operand types ('MilkDecorator<brewtype::Espresso>' and 'brewtype::Espresso')
+  // clang 16+: lessons/condiment_chosen_at_run_time.cpp:…: error: incompatible operand types ('MilkDecorator<Espresso>' and 'Espresso')
   const auto drink =
       withMilk ? MilkDecorator<Espresso>{Espresso{}} : Espresso{};
   brewtype::printOrder(drink);

@@ -9,6 +9,9 @@
 // so every wrapper's copy is deleted too: the copy does not compile.
 // The mend: wrap the same drink again instead, or use brewvalue, where
 // drinks are values and copies are independent.
+//
+// Table rule: brewstack: drinks are not copied
+// Table lesson: order 6 copied
 #include "brewstack/beverage.h"
 #include "brewstack/condiments.h"
 #include "brewstack/order.h"
@@ -18,6 +21,10 @@ int main() {
   MilkDecorator milk(&espresso);
   ChocolateSyrupDecorator syrup(&milk);
   const WhippedCreamDecorator order6(&syrup);
+  // gcc caught by: GCC
+  // gcc: lessons/copying_a_drink.cpp:…: error: use of deleted function ‘WhippedCreamDecorator::WhippedCreamDecorator(const WhippedCreamDecorator&)’
+  // clang caught by: Clang
+  // clang: lessons/copying_a_drink.cpp:…: error: call to implicitly-deleted copy constructor of 'const WhippedCreamDecorator'
   const WhippedCreamDecorator secondOrder6 = order6;
   printOrder(&secondOrder6);
   return 0;

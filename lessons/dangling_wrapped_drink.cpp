@@ -4,9 +4,13 @@
 // anything; a wrapper keeps a plain pointer and does not test it.
 // The mistake: the espresso is destroyed, then the milk wrapper around it is
 // asked for its description, which asks the freed espresso.
-// What catches it: AddressSanitizer, heap-use-after-free.
+// What catches it: AddressSanitizer, heap-use-after-free, as the lines above
+// the question say.
 // The mend: ask every wrapper before destroying anything, as brewstack's run
 // does: it destroys nothing until all seven orders have been reported.
+//
+// Table rule: brewstack: the wrapped drink stays alive while it is asked
+// Table lesson: the espresso destroyed, then its milk wrapper asked
 #include <memory>
 
 #include "brewstack/beverage.h"
@@ -17,6 +21,16 @@ int main() {
   auto espresso = std::make_unique<Espresso>();
   const auto milk = std::make_unique<MilkDecorator>(espresso.get());
   espresso.reset();
+  // The read is the wrapper's own (frame #0); libc++'s std::string has no
+  // [abi:cxx11] tag.
+  // asan caught by: AddressSanitizer: a read in `MilkDecorator::getDescription`, of the espresso freed in `main`
+  // asan: ==…==ERROR: AddressSanitizer: heap-use-after-free on address 0x… at pc 0x… bp 0x… sp 0x…
+  // asan: READ of size 8 at 0x… thread T0
+  // asan: #0 0x… in MilkDecorator::getDescription[abi:cxx11]() const …
+  // asan or: #0 0x… in MilkDecorator::getDescription() const …
+  // asan: #… 0x… in main …/lessons/dangling_wrapped_drink.cpp:…
+  // asan: freed by thread T0 here:
+  // asan: #… 0x… in main …/lessons/dangling_wrapped_drink.cpp:…
   printOrder(milk.get());
   return 0;
 }

@@ -7,10 +7,13 @@
 // delete is given IBeverage's size, not the object's: undefined behaviour.
 // What catches it: both compilers' -Wall (GCC's -Wdelete-non-virtual-dtor,
 // Clang's -Wdelete-abstract-non-virtual-dtor), and at run time
-// AddressSanitizer's new-delete-type-mismatch; Clang, in every version tried
-// (13 to 16), reports it only with -fsized-deallocation.
+// AddressSanitizer's new-delete-type-mismatch, as the lines above the delete
+// say.
 // The mend: delete it as the MilkDecorator it is, or better, hold it in
 // std::unique_ptr<MilkDecorator>.
+//
+// Table rule: brewstack: destroy through the concrete class
+// Table lesson: `delete` through `IBeverage*`
 #include "brewstack/beverage.h"
 #include "brewstack/condiments.h"
 #include "brewstack/order.h"
@@ -19,6 +22,14 @@ int main() {
   Espresso espresso;
   IBeverage* drink = new MilkDecorator(&espresso);
   printOrder(drink);
+  // gcc caught by: GCC's `-Wall`
+  // gcc: lessons/delete_through_interface.cpp:…: warning: deleting object of abstract class type ‘IBeverage’ which has non-virtual destructor will cause undefined behavior [-Wdelete-non-virtual-dtor]
+  // clang caught by: Clang's `-Wall`
+  // clang: lessons/delete_through_interface.cpp:…: warning: delete called on 'IBeverage' that is abstract but has non-virtual destructor [-Wdelete-abstract-non-virtual-dtor]
+  // asan caught by: AddressSanitizer, at the `delete` in `main`; Clang (every version tried, 13 to 16) only with `-fsized-deallocation`, which the target adds
+  // asan: ==…==ERROR: AddressSanitizer: new-delete-type-mismatch on 0x… in thread T0:
+  // asan: #… 0x… in main …/lessons/delete_through_interface.cpp:…
+  // asan: allocated by thread T0 here:
   delete drink;
   return 0;
 }

@@ -6,13 +6,13 @@
 // most C++ code would reach for. Its deleter destroys a MilkDecorator as an
 // IBeverage: only IBeverage's part is destroyed, and operator delete is told
 // the wrong size.
-// What catches it: Clang's -Wall, inside unique_ptr's deleter
-// (-Wdelete-abstract-non-virtual-dtor); GCC 12 is silent, since the delete
-// sits in a system header. At run time AddressSanitizer reports
-// new-delete-type-mismatch, with either compiler; Clang, in every version
-// tried (13 to 16), only with -fsized-deallocation, without which it reports
-// nothing.
+// What catches it: Clang's -Wall, inside unique_ptr's deleter, and at run
+// time AddressSanitizer's new-delete-type-mismatch, as the lines above the
+// pointer say.
 // The mend: std::unique_ptr<MilkDecorator>, as brewstack/main.cpp holds it.
+//
+// Table rule: brewstack: destroy through the concrete class; the natural smart pointer is wrong here
+// Table lesson: `std::unique_ptr<IBeverage>` holding a `MilkDecorator`
 #include <memory>
 
 #include "brewstack/beverage.h"
@@ -21,6 +21,13 @@
 
 int main() {
   Espresso espresso;
+  // clang caught by: Clang's `-Wall`, in unique_ptr's deleter, instantiated from the lesson; GCC 11 and 12 are silent (the delete is in a system header)
+  // clang: …/unique_ptr.h:…: warning: delete called on 'IBeverage' that is abstract but has non-virtual destructor [-Wdelete-abstract-non-virtual-dtor]
+  // clang: lessons/natural_smart_pointer.cpp:…: note: in instantiation of member function 'std::unique_ptr<IBeverage>::~unique_ptr' requested here
+  // asan caught by: AddressSanitizer, as `main` ends and the pointer deletes the drink; Clang (every version tried, 13 to 16) only with `-fsized-deallocation`, which the target adds
+  // asan: ==…==ERROR: AddressSanitizer: new-delete-type-mismatch on 0x… in thread T0:
+  // asan: #… 0x… in main …/lessons/natural_smart_pointer.cpp:…
+  // asan: allocated by thread T0 here:
   const std::unique_ptr<IBeverage> drink =
       std::make_unique<MilkDecorator>(&espresso);
   printOrder(drink.get());

@@ -11,9 +11,13 @@
 // destructor, as it stores the vtable pointer. ASan stops at that report, so
 // it never reaches the second free. valgrind memcheck goes on past the
 // invalid writes and reads of that destructor to the double free itself,
-// "Invalid free()", with the wrapper's destructor as where it was freed first.
+// "Invalid free()", with the wrapper's destructor as where it was freed
+// first. The lines each must print are at the top of main.
 // The mend: a wrapper's destructor leaves the wrapped drink alone, as
 // BeverageDecorator's does.
+//
+// Table rule: brewstack: a wrapper does not own what it wraps
+// Table lesson: a wrapper that deletes its drink, which its creator deletes too
 #include <memory>
 
 #include "brewstack/beverage.h"
@@ -45,6 +49,19 @@ class OwningMilkDecorator final : public BeverageDecorator {
 }  // namespace
 
 int main() {
+  // asan caught by: AddressSanitizer: a write of size 8 in the second destructor, on the drink that `~OwningMilkDecorator` freed; it stops there
+  // asan: ==…==ERROR: AddressSanitizer: heap-use-after-free on address 0x… at pc 0x… bp 0x… sp 0x…
+  // asan: WRITE of size 8 at 0x… thread T0
+  // asan: #… 0x… in main …/lessons/owning_wrapper.cpp:…
+  // asan: freed by thread T0 here:
+  // asan: #… 0x… in ~OwningMilkDecorator …/lessons/owning_wrapper.cpp:…
+  // asan or: #… 0x… in (anonymous namespace)::OwningMilkDecorator::~OwningMilkDecorator() …/lessons/owning_wrapper.cpp:…
+  // memcheck caught by: valgrind memcheck: it goes on past that write, to the double free of the drink that `~OwningMilkDecorator` freed first
+  // memcheck: ==…== Invalid free() / delete / delete[] / realloc()
+  // memcheck: ==…==    by 0x…: main (…/owning_wrapper.cpp:…)
+  // memcheck: ==…==  Address 0x… is 0 bytes inside a block of size … free'd
+  // memcheck: ==…==    by 0x…: ~OwningMilkDecorator (…/owning_wrapper.cpp:…)
+  // memcheck or: ==…==    by 0x…: (anonymous namespace)::OwningMilkDecorator::~OwningMilkDecorator() (…/owning_wrapper.cpp:…)
   const auto espresso = std::make_unique<Espresso>();
   {
     const auto milk = std::make_unique<OwningMilkDecorator>(espresso.get());

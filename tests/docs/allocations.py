@@ -1,14 +1,15 @@
 """Keeps each program's allocation count, and renders the README's table of them.
 
     allocations.py check KEPT NAME=PROGRAM...   a run of each must match KEPT
-    allocations.py write KEPT NAME=PROGRAM...   rewrites KEPT where it differs
+    allocations.py write KEPT NAME=PROGRAM...   writes KEPT where it differs
     allocations.py table LIBSTDCXX LIBCXX OUTPUT
 
 Each PROGRAM is a copy built with the allocation hook (tests/support/
 alloc_hook.cpp): run with BREWTEST_ALLOC_REPORT=FILE and standard output on a
 file, it writes one line to FILE for each allocation of the whole run. KEPT
-(tests/expected/allocations.LIBRARY.txt) holds one line "NAME COUNT" per
-program for one standard library.
+(tests/expected/allocations.LIBRARY.txt, or its staged copy when the pages are
+regenerated) holds one line "NAME COUNT" per program for one standard library.
+The table is templates/allocations.md.j2.
 """
 
 import argparse
@@ -16,93 +17,111 @@ import os
 import subprocess
 import sys
 import tempfile
+from pathlib import Path
+
+TEMPLATES = Path(__file__).resolve().parent / "templates"
 
 
 def count(program):
+    """The allocations of one whole run of program."""
     environment = {k: v for k, v in os.environ.items()
                    if not k.startswith("BREWTEST_")}
-    with tempfile.TemporaryDirectory() as folder:
-        report = os.path.join(folder, "report")
-        with open(os.path.join(folder, "output"), "w") as output:
+    with tempfile.TemporaryDirectory() as scratch:
+        report = Path(scratch) / "report"
+        with (Path(scratch) / "output").open("w") as output:
             run = subprocess.run([program], stdout=output, check=False,
                                  env=dict(environment,
-                                          BREWTEST_ALLOC_REPORT=report))
+                                          BREWTEST_ALLOC_REPORT=str(report)))
         if run.returncode != 0:
             sys.exit(f"{program} exited with {run.returncode}")
-        with open(report, encoding="utf-8") as file:
-            lines = file.read().splitlines()
+        lines = report.read_text(encoding="utf-8").splitlines()
     if "overflow" in lines:
         sys.exit(f"{program}: too many allocations for the hook")
     return len(lines)
 
 
 def read_kept(path):
-    """{name: count}, in the file's order."""
-    with open(path, encoding="utf-8") as file:
-        return {name: int(number) for name, number in
-                (line.split() for line in file if line.strip())}
+    """{name: count}, in the file's order; {} where there is no file."""
+    if not path.exists():
+        return {}
+    return {name: int(number) for name, number in
+            (line.split() for line in
+             path.read_text(encoding="utf-8").splitlines() if line.strip())}
 
 
-def as_text(counts):
-    return "".join(f"{name} {number}\n" for name, number in counts.items())
+def measured(programs):
+    """{name: count} of each NAME=PROGRAM, in the order given."""
+    return {name: count(program) for name, program in
+            (pair.split("=", 1) for pair in programs)}
 
 
-def measure(arguments):
-    measured = {}
-    for pair in arguments.programs:
-        name, program = pair.split("=", 1)
-        measured[name] = count(program)
-    kept = read_kept(arguments.kept) if os.path.exists(arguments.kept) else {}
-    if arguments.mode == "write":
-        if kept != measured:
-            with open(arguments.kept, "w", encoding="utf-8") as file:
-                file.write(as_text(measured))
-            print(f"{arguments.kept}: rewritten")
+def check(args):
+    kept, counts = read_kept(args.kept), measured(args.programs)
+    if kept == counts:
+        print(f"{args.kept}: every count is a run's")
         return 0
-    if kept == measured:
-        print(f"{arguments.kept}: every count is a run's")
-        return 0
-    for name in sorted(set(kept) | set(measured)):
-        if kept.get(name) != measured.get(name):
+    for name in sorted(set(kept) | set(counts)):
+        if kept.get(name) != counts.get(name):
             print(f"{name}: kept {kept.get(name, 'none')}, "
-                  f"measured {measured.get(name, 'none')}")
-    print(f"rewrite {arguments.kept} with: {arguments.regenerate}")
+                  f"measured {counts.get(name, 'none')}")
+    print(f"rewrite {args.kept} with: {args.regenerate}")
     return 1
 
 
-def table(arguments):
-    columns = {"libstdc++": read_kept(arguments.libstdcxx),
-               "libc++": read_kept(arguments.libcxx)}
-    names = list(columns["libstdc++"])
-    if set(names) != set(columns["libc++"]):
-        sys.exit(f"{arguments.libstdcxx} and {arguments.libcxx} count "
-                 "different programs")
-    rows = ["| Program | libstdc++ | libc++ |", "|---|---|---|"]
-    rows += [f"| `{name}` | {columns['libstdc++'][name]} | "
-             f"{columns['libc++'][name]} |" for name in names]
-    os.makedirs(os.path.dirname(arguments.output), exist_ok=True)
-    with open(arguments.output, "w", encoding="utf-8") as file:
-        file.write("\n".join(rows) + "\n")
+def write(args):
+    counts = measured(args.programs)
+    if read_kept(args.kept) != counts:
+        args.kept.parent.mkdir(parents=True, exist_ok=True)
+        args.kept.write_text("".join(f"{name} {number}\n" for name, number
+                                     in counts.items()), encoding="utf-8")
+        print(f"{args.kept}: rewritten")
+    return 0
+
+
+def table(args):
+    import jinja2  # only the table needs it
+
+    missing = [str(p) for p in (args.libstdcxx, args.libcxx) if not p.exists()]
+    if missing:
+        sys.exit(f"no counts kept in {', '.join(missing)}")
+    columns = {"libstdc++": read_kept(args.libstdcxx),
+               "libc++": read_kept(args.libcxx)}
+    programs = list(columns["libstdc++"])
+    if set(programs) != set(columns["libc++"]):
+        sys.exit(f"{args.libstdcxx} and {args.libcxx} count different "
+                 "programs")
+    environment = jinja2.Environment(
+        loader=jinja2.FileSystemLoader(TEMPLATES), autoescape=False,
+        undefined=jinja2.StrictUndefined, keep_trailing_newline=True,
+        trim_blocks=True, lstrip_blocks=True)
+    text = environment.get_template("allocations.md.j2").render(
+        libraries=list(columns),
+        rows=[(name, [counts[name] for counts in columns.values()])
+              for name in programs])
+    args.output.parent.mkdir(parents=True, exist_ok=True)
+    args.output.write_text(text, encoding="utf-8")
     return 0
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    modes = parser.add_subparsers(dest="mode", required=True)
-    for mode in ("check", "write"):
-        sub = modes.add_parser(mode)
-        sub.add_argument("kept")
-        sub.add_argument("programs", nargs="+", metavar="NAME=PROGRAM")
-        sub.add_argument("--regenerate", default="",
-                         help="the command that rewrites KEPT, for a failure")
-        sub.set_defaults(run=measure)
-    sub = modes.add_parser("table")
-    sub.add_argument("libstdcxx")
-    sub.add_argument("libcxx")
-    sub.add_argument("output")
-    sub.set_defaults(run=table)
-    arguments = parser.parse_args()
-    return arguments.run(arguments)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    sub = parser.add_subparsers(dest="command", required=True)
+    checking = sub.add_parser("check", help="a run of each must match KEPT")
+    checking.add_argument("--regenerate", default="",
+                          help="the command that rewrites KEPT, for a failure")
+    checking.set_defaults(run=check)
+    writing = sub.add_parser("write", help="writes KEPT where it differs")
+    writing.set_defaults(run=write)
+    for command in (checking, writing):
+        command.add_argument("kept", type=Path)
+        command.add_argument("programs", nargs="+", metavar="NAME=PROGRAM")
+    rendering = sub.add_parser("table", help="renders the README's table")
+    rendering.add_argument("libstdcxx", type=Path)
+    rendering.add_argument("libcxx", type=Path)
+    rendering.add_argument("output", type=Path)
+    rendering.set_defaults(run=table)
+    args = parser.parse_args()
+    return args.run(args)
 
 
 if __name__ == "__main__":

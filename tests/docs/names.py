@@ -23,16 +23,17 @@ word by word, and `--preset NAME` names a preset:
   in that code;
 - anything else (flags, keywords, text, standard names after `std::`) is not
   a name, and not checked.
-A link `[text](target)` is a path, and `#anchor` a heading of the same file.
+A link `[text](target)` is a path, and its `#anchor` a heading of the page it
+names (of the same page, where the link is only `#anchor`).
 BUILD is the docs build, which registers every test and builds every part.
 """
 
 import argparse
-import glob
 import os
 import re
 import subprocess
 import sys
+from pathlib import Path
 
 # Cited, but not in the work tree or the code, and why.
 EXCEPTIONS = {
@@ -46,6 +47,7 @@ EXTENSIONS = (".h", ".cpp", ".c", ".sh", ".md", ".txt", ".json", ".stdout",
               ".j2")
 SOURCES = (".h", ".cpp", ".c")
 SKIPPED_DIRS = {".git", "node_modules"}
+BENCHMARK = re.compile(r"BENCHMARK(?:_TEMPLATE\d*)?\(\s*(\w+)")
 
 
 def spans(text):
@@ -63,57 +65,79 @@ def slug(heading):
     return text.replace(" ", "-")
 
 
+def anchors(page):
+    """The anchors of a Markdown page's headings."""
+    text = page.read_text(encoding="utf-8")
+    return {slug(h) for h in re.findall(r"^#+ (.*)$", text, re.MULTILINE)}
+
+
+def project_files(root):
+    """The C and C++ files and the CMakeLists.txt files of the work tree,
+    outside any build folder (one holding a CMakeCache.txt, wherever it is)."""
+    for folder, dirs, files in os.walk(root):
+        folder = Path(folder)
+        dirs[:] = [d for d in dirs if d not in SKIPPED_DIRS and
+                   not (folder / d / "CMakeCache.txt").exists()]
+        yield from (folder / name for name in files
+                    if name.endswith(SOURCES) or name == "CMakeLists.txt")
+
+
+def listed(command):
+    return subprocess.run(command, check=True, capture_output=True,
+                          encoding="utf-8").stdout
+
+
 class Project:
+    """The names a page may cite: the code's, the build's and the tree's."""
+
     def __init__(self, root, build, ctest, bench):
         self.root, self.build = root, build
-        self.code = ""
-        self.cmake = set()
-        for folder, dirs, files in os.walk(root):
-            # Not a build folder (one holding a CMakeCache.txt), wherever it is.
-            dirs[:] = [d for d in dirs if d not in SKIPPED_DIRS and not
-                       os.path.exists(os.path.join(folder, d, "CMakeCache.txt"))]
-            for name in files:
-                if not name.endswith(SOURCES) and name != "CMakeLists.txt":
-                    continue
-                with open(os.path.join(folder, name),
-                          encoding="utf-8", errors="replace") as file:
-                    text = file.read()
-                if name == "CMakeLists.txt":
-                    self.cmake |= set(re.findall(r"[A-Za-z_]\w*", text))
-                else:
-                    self.code += text + "\n"
+        code, self.cmake = [], set()
+        for path in project_files(root):
+            text = path.read_text(encoding="utf-8", errors="replace")
+            if path.name == "CMakeLists.txt":
+                self.cmake |= set(re.findall(r"[A-Za-z_]\w*", text))
+            else:
+                code.append(text)
+        code = "\n".join(code)
         self.types = set(re.findall(
-            r"\b(?:class|struct|concept|using|enum)\s+([A-Za-z_]\w*)",
-            self.code))
+            r"\b(?:class|struct|concept|using|enum)\s+([A-Za-z_]\w*)", code))
         self.types |= set(re.findall(
-            r"\b(?:TYPED_)?TEST(?:_P|_F)?\(\s*(\w+)\s*,", self.code))
-        self.identifiers = set(re.findall(r"[A-Za-z_]\w*", self.code))
-        listed = subprocess.run([ctest, "--test-dir", build, "-N"],
-                                check=True, capture_output=True,
-                                text=True).stdout
-        self.tests = re.findall(r"Test\s+#\d+: (\S+)", listed)
-        self.benchmarks = set(re.findall(
-            r"BENCHMARK(?:_TEMPLATE\d*)?\(\s*(\w+)",
-            self.code if bench is None else ""))
-        for source in glob.glob(os.path.join(root, "bench", "*.cpp")):
-            with open(source, encoding="utf-8") as file:
-                self.benchmarks |= set(re.findall(
-                    r"BENCHMARK(?:_TEMPLATE\d*)?\(\s*(\w+)", file.read()))
+            r"\b(?:TYPED_)?TEST(?:_P|_F)?\(\s*(\w+)\s*,", code))
+        self.identifiers = set(re.findall(r"[A-Za-z_]\w*", code))
+        self.tests = re.findall(r"Test\s+#\d+: (\S+)",
+                                listed([ctest, "--test-dir", build, "-N"]))
+        self.benchmarks = set(BENCHMARK.findall(code if bench is None else ""))
+        for source in (root / "bench").glob("*.cpp"):
+            self.benchmarks |= set(BENCHMARK.findall(source.read_text(
+                encoding="utf-8")))
         if bench:
-            names = subprocess.run([bench, "--benchmark_list_tests"],
-                                   check=True, capture_output=True,
-                                   text=True).stdout.split()
+            names = listed([bench, "--benchmark_list_tests"]).split()
             self.benchmarks |= set(names) | {n.split("/")[0] for n in names}
-        with open(os.path.join(root, "CMakePresets.json"),
-                  encoding="utf-8") as file:
-            self.presets = set(re.findall(r'"name":\s*"([^"]+)"', file.read()))
+        self.presets = set(re.findall(r'"name":\s*"([^"]+)"', (
+            root / "CMakePresets.json").read_text(encoding="utf-8")))
+        self.anchors = {}
+
+    def headings(self, page):
+        """The anchors of a page, read once."""
+        page = page.resolve()
+        if page not in self.anchors:
+            self.anchors[page] = anchors(page)
+        return self.anchors[page]
+
+
+def found(base, pattern):
+    """Whether a glob pattern, from base, names anything."""
+    return next(base.glob(pattern), None) is not None
 
 
 class Checker:
-    def __init__(self, project, readme):
+    """Checks the names one page cites."""
+
+    def __init__(self, project, page):
         self.project = project
-        self.readme = readme
-        self.folder = os.path.dirname(readme)
+        self.page = page
+        self.folder = page.parent
         self.failures = []
 
     def fail(self, span, why):
@@ -128,16 +152,15 @@ class Checker:
         if parts[0] == "build" and len(parts) >= 2:
             if parts[1] != "*" and parts[1] not in self.project.presets:
                 self.fail(span, f"no preset {parts[1]}")
-            elif len(parts) > 2 and not glob.glob(
-                    os.path.join(self.project.build, *parts[2:])):
+            elif len(parts) > 2 and not found(self.project.build,
+                                              "/".join(parts[2:])):
                 self.fail(span, "not in this build")
             return
-        for base in (self.project.root, self.folder):
-            if glob.glob(os.path.join(base, pattern)):
-                return
+        if any(found(base, pattern)
+               for base in (self.project.root, self.folder)):
+            return
         # A file's name alone: in any folder.
-        if "/" not in pattern and glob.glob(
-                os.path.join(self.project.root, "**", pattern), recursive=True):
+        if "/" not in pattern and found(self.project.root, "**/" + pattern):
             return
         self.fail(span, "no such path")
 
@@ -213,15 +236,13 @@ class Checker:
         path, _, anchor = target.partition("#")
         if path:
             self.path(target, path)
-        elif anchor:
-            with open(self.readme, encoding="utf-8") as file:
-                headings = re.findall(r"^#+ (.*)$", file.read(), re.MULTILINE)
-            if anchor not in {slug(h) for h in headings}:
-                self.fail(target, "no such heading")
+        page = self.folder / path if path else self.page
+        if anchor and page.suffix == ".md" and page.is_file() and \
+                anchor not in self.project.headings(page):
+            self.fail(target, f"no such heading in {path or 'this page'}")
 
     def run(self):
-        with open(self.readme, encoding="utf-8") as file:
-            code, links = spans(file.read())
+        code, links = spans(self.page.read_text(encoding="utf-8"))
         for span in code:
             self.span(span)
         for target in links:
@@ -230,17 +251,18 @@ class Checker:
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--root", required=True, help="the project's root")
-    parser.add_argument("--build", required=True, help="the docs build")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", required=True, type=Path,
+                        help="the project's root")
+    parser.add_argument("--build", required=True, type=Path,
+                        help="the docs build")
     parser.add_argument("--ctest", required=True, help="CTest, to list tests")
     parser.add_argument("--bench", help="the benchmark program, if built")
-    parser.add_argument("pages", nargs="+")
-    arguments = parser.parse_args()
-    project = Project(arguments.root, arguments.build, arguments.ctest,
-                      arguments.bench or None)
+    parser.add_argument("pages", nargs="+", type=Path)
+    args = parser.parse_args()
+    project = Project(args.root, args.build, args.ctest, args.bench or None)
     failed = False
-    for page in arguments.pages:
+    for page in args.pages:
         checker = Checker(project, page)
         cited = checker.run()
         for failure in checker.failures:

@@ -21,10 +21,10 @@ unless its base here already does.
 import argparse
 import concurrent.futures
 import json
-import os
 import re
 import subprocess
 import tempfile
+from pathlib import Path
 
 ACCESS = {"public": "+", "protected": "#", "private": "-"}
 FUNCTIONS = ("CXXMethodDecl", "CXXConstructorDecl", "CXXDestructorDecl")
@@ -40,7 +40,8 @@ class Clang:
         command = [self.path, "-fsyntax-only", "-x", "c++-header",
                    "-std=c++20", header]
         command += [w for option in options for w in ("-Xclang", option)]
-        done = subprocess.run(command, capture_output=True, text=True)
+        done = subprocess.run(command, capture_output=True,
+                              encoding="utf-8")
         if check and done.returncode != 0:
             raise SystemExit(f"{header} does not compile:\n{done.stderr}")
         return done
@@ -79,8 +80,8 @@ def locate(node, file=None):
 def spelled(begin, end, past_end=False):
     """The source text from one location to another (or past its token)."""
     stop = end["offset"] + (end["tokLen"] if past_end else 0)
-    with open(begin["file"], "rb") as file:
-        return file.read()[begin["offset"]:stop].decode().strip()
+    return Path(begin["file"]).read_bytes()[begin["offset"]:stop].decode(
+        "utf-8").strip()
 
 
 def type_text(qual_type):
@@ -198,15 +199,14 @@ def read_declaration(node, scope, classes, nested=False):
 def read_design(clang, headers, folder, pool):
     """The design's classes and concepts, in the order the headers give them,
     and a header that includes the design's headers."""
-    design = os.path.join(folder, "design.h")
-    with open(design, "w", encoding="utf-8") as file:
-        file.writelines(f'#include "{h}"\n' for h in headers)
-    standard = os.path.join(folder, "standard.h")
-    with open(standard, "w", encoding="utf-8") as file:
-        for header in headers:
-            with open(header, encoding="utf-8") as source:
-                file.writelines(f"{line}\n" for line in re.findall(
-                    r"^\s*#\s*include\s*<[^>]+>", source.read(), re.MULTILINE))
+    design = folder / "design.h"
+    design.write_text("".join(f'#include "{h}"\n' for h in headers),
+                      encoding="utf-8")
+    standard = folder / "standard.h"
+    standard.write_text("".join(
+        f"{line}\n" for header in headers for line in re.findall(
+            r"^\s*#\s*include\s*<[^>]+>", header.read_text(encoding="utf-8"),
+            re.MULTILINE)), encoding="utf-8")
     known = set(clang.names(standard))
     names = list(dict.fromkeys(n.split("::")[0] for n in clang.names(design)
                                if "::" in n and n not in known))
@@ -228,11 +228,11 @@ def realisations(clang, classes, design, folder, pool):
 
     def probe(pair):
         (drawn, arguments), concept = pair
-        path = os.path.join(folder, f"{drawn.name}-{concept.name}.h")
-        with open(path, "w", encoding="utf-8") as file:
-            file.write(f'#include "{design}"\n')
-            file.write(f"static_assert({concept.qualified}"
-                       f"<{drawn.qualified}{arguments}>);\n")
+        path = folder / f"{drawn.name}-{concept.name}.h"
+        path.write_text(f'#include "{design}"\n'
+                        f"static_assert({concept.qualified}"
+                        f"<{drawn.qualified}{arguments}>);\n",
+                        encoding="utf-8")
         return clang.run(path, check=False).returncode == 0
 
     def satisfied(candidates):
@@ -281,20 +281,21 @@ def diagram(classes, realised):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--clang", required=True, help="the clang++ to use")
-    parser.add_argument("--output", required=True, help="the fragment")
-    parser.add_argument("headers", nargs="+", help="the design's headers")
-    arguments = parser.parse_args()
-    clang = Clang(arguments.clang)
-    headers = [os.path.abspath(h) for h in arguments.headers]
-    with tempfile.TemporaryDirectory() as folder, \
+    parser.add_argument("--output", required=True, type=Path,
+                        help="the fragment")
+    parser.add_argument("headers", nargs="+", type=Path,
+                        help="the design's headers")
+    args = parser.parse_args()
+    clang = Clang(args.clang)
+    headers = [h.resolve() for h in args.headers]
+    with tempfile.TemporaryDirectory() as scratch, \
             concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+        folder = Path(scratch)
         classes, design = read_design(clang, headers, folder, pool)
         text = diagram(classes, realisations(clang, classes, design, folder,
                                              pool))
-    os.makedirs(os.path.dirname(os.path.abspath(arguments.output)),
-                exist_ok=True)
-    with open(arguments.output, "w", encoding="utf-8") as file:
-        file.write(text)
+    args.output.parent.mkdir(parents=True, exist_ok=True)
+    args.output.write_text(text, encoding="utf-8")
 
 
 if __name__ == "__main__":
