@@ -17,17 +17,17 @@ exactly one line of the file as the blocks before left it, indentation aside.
 
 The copy holds the files git lists (tracked, or new and not ignored) in a
 folder whose path has a space and a letter outside ASCII. It is configured
-with the default preset, the lessons off and the docs on, and only this is
-built: each target that compiles a file the blocks changed, and each other
-file the build makes from one; the program DESIGN and, if the blocks changed
+with the default preset and the docs on. The blocks reach the files they
+change and the C and C++ files that include one, or a file that does; only
+this is built: each target that compiles a file they reach, and each other
+file the build makes from one; the program DESIGN and, if the blocks change
 its sources, each whole-program test NAME; and PATH, the class diagram's
-fragment (from the build folder). The steps
-pass when the changed files are as clang-format leaves them, the build
-succeeds, every test that names DESIGN (the docs tests aside) passes, and
-one at least is not in BUILD, the build the section starts from; and when
-the diagram, next to the page's, gains each class that a block declares in
-DESIGN's headers, with an arrow, and each field a block adds to a class
-there.
+fragment (from the build folder). The steps pass when the changed files are
+as clang-format leaves them; the build succeeds; every test that names
+DESIGN or a file the blocks reach (the docs tests aside) passes, and one at
+least is not in BUILD, the build the section starts from; and the diagram,
+beside the page's, gains each class that a block declares in DESIGN's
+headers, with an arrow, and each field a block adds to a class there.
 """
 
 import argparse
@@ -48,6 +48,8 @@ LINK = re.compile(r"\[`[^`]+`\]\(([^)#\s]+)\)")
 PLACE = re.compile(r"in place of the lines from `([^`]+)` to `([^`]+)`"
                    r"|(after|before|in place of) the line (that begins )?"
                    r"`([^`]+)`", re.IGNORECASE)
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+SOURCES = (".h", ".cpp", ".c")
 CLASS = re.compile(r"\s*(?:class|struct)\s+(\w+)\b(?!\s*;)")
 FIELD = re.compile(r"\s*(?!return\b|using\b|typename\b)[\w:<>]+\s*[*&]?\s+"
                    r"(\w+)(\s*=[^;]*)?;\s*(//.*)?")
@@ -202,19 +204,58 @@ def made_from(cmake, build, changed):
             target = re.search(r"CMakeFiles/([^/]+)\.dir/", output)
             if target:
                 wanted.add(target.group(1))
-            elif not Path(output).is_absolute():
+            elif not Path(output).is_absolute() and output != "build.ninja":
                 wanted.add(output)
     return sorted(wanted)
 
 
-def tests(ctest, build, design):
-    """The names of the tests of the build that name the design, the docs
-    tests aside, and the options that select them."""
-    select = ["-R", f"(^|[./]){design}([._/]|$)", "-LE", "docs"]
-    listing = subprocess.run(
-        [ctest, "--test-dir", build, "--show-only=json-v1", *select],
-        check=True, capture_output=True, text=True).stdout
-    return {test["name"] for test in json.loads(listing)["tests"]}, select
+def included(path, name, found):
+    """Whether `#include "NAME"` in PATH names a file of FOUND: the one
+    beside PATH, if there is one, else any whose path ends in NAME."""
+    beside = path.parent / name
+    if beside.is_file():
+        return beside.resolve() in found
+    parts = Path(name).parts
+    return any(f.parts[-len(parts):] == parts for f in found)
+
+
+def reached(copy, changed):
+    """CHANGED, and each C or C++ file of COPY that includes one of them, or
+    includes a file that does."""
+    includes = {path: INCLUDE.findall(path.read_text(encoding="utf-8"))
+                for path in copy.rglob("*") if path.suffix in SOURCES}
+    found = set(changed)
+    while True:
+        more = {path for path, names in includes.items() if path not in found
+                and any(included(path, n, found) for n in names)}
+        if not more:
+            return found
+        found |= more
+
+
+def tests(ctest, build, design, files=(), root=None):
+    """The tests of the build, the docs tests aside: the names of those that
+    name the design, the names of the others whose command names one of
+    FILES (wholly or from ROOT), and a pattern that selects them all."""
+    listing = json.loads(subprocess.run(
+        [ctest, "--test-dir", build, "--show-only=json-v1"],
+        check=True, capture_output=True, text=True).stdout)
+    named = {str(f) for f in files} | {f.relative_to(root).as_posix()
+                                       for f in files}
+    pattern = f"(^|[./]){design}([._/]|$)"
+    names, others = set(), set()
+    for test in listing["tests"]:
+        labels = [p["value"] for p in test.get("properties", [])
+                  if p["name"] == "LABELS"]
+        if "docs" in sum(labels, []):
+            continue
+        if re.search(pattern, test["name"]):
+            names.add(test["name"])
+        elif named.intersection(test.get("command", [])):
+            others.add(test["name"])
+    if others:
+        pattern += "|^(" + "|".join(map(re.escape, sorted(others))) + ")$"
+    return names, others, pattern
 
 
 def declared(placed, copy, design):
@@ -263,14 +304,13 @@ def check_diagram(fragment, page, classes, fields):
     print(f"the class diagram gains {', '.join(sorted(wanted))}")
 
 
-def build_copy(arguments, copy, changed):
+def build_copy(arguments, copy, changed, files):
     """Configures and builds the copy; returns its build folder."""
     build = copy / "build" / "default"
     run([arguments.cmake, "--preset", "default", "-B", build,
-         "-DBREW_LESSONS=OFF", "-DBREW_DOCS=ON"],
-        "the copy does not configure", cwd=copy)
-    wanted = made_from(arguments.cmake, build, changed)
-    if arguments.design in wanted:
+         "-DBREW_DOCS=ON"], "the copy does not configure", cwd=copy)
+    wanted = made_from(arguments.cmake, build, files)
+    if arguments.design in made_from(arguments.cmake, build, changed):
         wanted += arguments.program_test
     wanted += [arguments.design, arguments.fragment]
     run([arguments.cmake, "--build", build, "--target",
@@ -289,15 +329,19 @@ def follow(arguments, copy):
         run([arguments.clang_format, "--dry-run", "--Werror",
              *sorted(changed)],
             "the blocks, in place, are not as clang-format leaves them")
-    build = build_copy(arguments, copy, changed)
-    names, select = tests(arguments.ctest, build, arguments.design)
-    before, _ = tests(arguments.ctest, arguments.build, arguments.design)
-    if not names - before:
+    files = reached(copy, changed)
+    build = build_copy(arguments, copy, changed, files)
+    names, others, pattern = tests(arguments.ctest, build, arguments.design,
+                                   files, copy)
+    new = names - tests(arguments.ctest, arguments.build, arguments.design)[0]
+    if not new:
         raise Failed(f"no test of {arguments.design} is new: the section's "
                      "tests do not run on the condiment")
-    print("new tests:", *sorted(names - before), sep="\n  ")
+    print("new tests:", *sorted(new), sep="\n  ")
+    print("tests of files the blocks reach:", *sorted(others), sep="\n  ")
     run([arguments.ctest, "--test-dir", build, "--output-on-failure",
-         "--no-tests=error", *select], f"a test of {arguments.design} fails")
+         "--no-tests=error", "-R", pattern, "-LE", "docs"],
+        f"a test of {arguments.design}, or of a file the blocks reach, fails")
     check_diagram(build / arguments.fragment, page,
                   *declared(placed, copy, arguments.design))
 
