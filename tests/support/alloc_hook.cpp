@@ -38,7 +38,11 @@ std::array<long, 4096> outputAtAllocation{};
 
 std::size_t readCount(const char* name) {
   const char* text = std::getenv(name);
-  return text == nullptr ? 0 : std::strtoull(text, nullptr, 10);
+  // Narrowed where std::size_t is 32 bits (wasm32): a count that large is
+  // never reached.
+  return text == nullptr
+             ? 0
+             : static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
 }
 
 // Counts one allocation and says whether it is to fail.

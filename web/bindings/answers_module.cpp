@@ -1,0 +1,53 @@
+// The answering module, createBrewAnswers(): each design's answer for a
+// drink given as steps, with what building and asking it allocated.
+#include <emscripten/bind.h>
+
+#include <string>
+
+#include "answer.h"
+#include "steps.h"
+
+namespace brewweb {
+
+// This module records nothing.
+void askingBegins() {}
+void askingEnds() {}
+
+namespace {
+
+// The design's answer, or why there is none, as JSON.
+std::string answer(const std::string& design, const std::string& steps) {
+  return toJson(serve(design, steps, 1));
+}
+
+// Makes the drink once and asks it `repetitions` times; a checksum of the
+// answers, or -1 if the design does not make the drink.
+double ask(const std::string& design, const std::string& steps,
+           int repetitions) {
+  const Answer answer = serve(design, steps, repetitions);
+  return answer.made ? answer.checksum : -1;
+}
+
+int maxLayersAccepted() { return static_cast<int>(maxLayers); }
+
+std::string brewtypeHoldsJson() {
+  const BrewtypeHolds holds = brewtypeHolds();
+  return R"({"maxCondiments": )" + std::to_string(holds.maxCondiments) +
+         R"(, "types": )" + std::to_string(holds.types) + R"(, "note": )" +
+         quoted("every drink of up to " + std::to_string(holds.maxCondiments) +
+                " condiments, each a type the compiler made from brewtype's "
+                "templates, is compiled into this page; brewtype makes no "
+                "other drink, since its drinks are fixed when compiled") +
+         "}";
+}
+
+}  // namespace
+
+}  // namespace brewweb
+
+EMSCRIPTEN_BINDINGS(brew_answers) {
+  emscripten::function("answer", &brewweb::answer);
+  emscripten::function("ask", &brewweb::ask);
+  emscripten::function("maxLayers", &brewweb::maxLayersAccepted);
+  emscripten::function("brewtypeHolds", &brewweb::brewtypeHoldsJson);
+}
