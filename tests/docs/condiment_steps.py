@@ -189,17 +189,20 @@ def run(command, why, **options):
     print(f"({time.monotonic() - started:.0f} s)", flush=True)
 
 
-def made_from(cmake, build, changed):
+def made_from(cmake, build, changed, unmade=None):
     """What the build makes straight from a file of CHANGED, as Ninja (the
     default preset's generator) knows it: each target that compiles one,
-    and each other file made from one."""
+    and each other file made from one. The files that no rule names
+    (headers, another build's sources) are added to UNMADE."""
     wanted = set()
     for path in sorted(changed):
         query = subprocess.run(
             [cmake, "--build", build, "--", "-t", "query", path],
             check=False, capture_output=True, text=True)
         if query.returncode != 0:
-            continue  # a file that no rule names, such as a header
+            if unmade is not None:
+                unmade.add(path)
+            continue
         for output in re.findall(r"^    (\S.*)$", query.stdout, re.MULTILINE):
             target = re.search(r"CMakeFiles/([^/]+)\.dir/", output)
             if target:
@@ -309,7 +312,13 @@ def build_copy(arguments, copy, changed, files):
     build = copy / "build" / "default"
     run([arguments.cmake, "--preset", "default", "-B", build,
          "-DBREW_DOCS=ON"], "the copy does not configure", cwd=copy)
-    wanted = made_from(arguments.cmake, build, files)
+    unmade = set()
+    wanted = made_from(arguments.cmake, build, files, unmade)
+    sources = sorted(f.relative_to(copy).as_posix() for f in unmade
+                     if f.suffix != ".h")
+    if sources:
+        print("reached, but compiled by no rule of this build:", *sources,
+              sep="\n  ")
     if arguments.design in made_from(arguments.cmake, build, changed):
         wanted += arguments.program_test
     wanted += [arguments.design, arguments.fragment]
