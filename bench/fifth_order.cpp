@@ -1,21 +1,17 @@
-// Builds and asks the drink all four designs make, espresso with milk and
-// chocolate syrup, in the design named on the command line: once to bind the
-// library functions it calls and warm the allocator up, then once more in
-// countedOrder, the part that callgrind counts (bench/measure.py):
+// Builds and asks the drink every design makes, espresso with milk and
+// chocolate syrup, in the design named on the command line (its adapter,
+// fifth_order.h): once to bind the library functions it calls and warm the
+// allocator up, then once more in countedOrder, the part that callgrind
+// counts (bench/measure.py):
 //   valgrind --tool=callgrind --toggle-collect='*countedOrder*' fifth_order X
 // Built with the allocation hook (BREW_COUNT_ALLOCATIONS), it also prints
 // how many allocations that second time made.
+#include "fifth_order.h"
+
+#include <array>
 #include <cstddef>
 #include <iostream>
-#include <memory>
 #include <string_view>
-
-#include "brewstack/beverage.h"
-#include "brewstack/condiments.h"
-#include "brewswitch/flagged_espresso.h"
-#include "brewtype/recipes.h"
-#include "brewvalue/drink.h"
-#include "brewvalue/recipes.h"
 
 #if defined(BREW_COUNT_ALLOCATIONS)
 #include "alloc_hook.h"
@@ -23,41 +19,18 @@
 
 namespace {
 
-// Each function builds the drink as its program builds its drinks, asks the
-// description, releases it, asks the cost, frees the drink, and returns the
-// description's length plus the cost, so that nothing is optimised away.
-std::size_t brewstackFifthOrder() {
-  auto espresso = std::make_unique<Espresso>();
-  auto milk = std::make_unique<MilkDecorator>(espresso.get());
-  auto syrup = std::make_unique<ChocolateSyrupDecorator>(milk.get());
-  const std::size_t length = syrup->getDescription().size();
-  return length + static_cast<std::size_t>(syrup->getCost());
-}
-
-std::size_t brewswitchFifthOrder() {
-  const auto espresso = std::make_unique<FlaggedEspresso>(
-      FlaggedEspresso(/*milk=*/true, /*chocolateSyrup=*/true));
-  const std::size_t length = espresso->getDescription().size();
-  return length + static_cast<std::size_t>(espresso->getCost());
-}
-
-std::size_t brewvalueFifthOrder() {
-  const brewvalue::Drink drink{
-      brewvalue::ChocolateSyrupDecorator{brewvalue::Drink{
-          brewvalue::MilkDecorator{brewvalue::Drink{brewvalue::Espresso{}}}}}};
-  const std::size_t length = drink.getDescription().size();
-  return length + static_cast<std::size_t>(drink.getCost());
-}
-
-std::size_t brewtypeFifthOrder() {
-  const brewtype::ChocolateSyrupDecorator<
-      brewtype::MilkDecorator<brewtype::Espresso>>
-      drink{brewtype::MilkDecorator<brewtype::Espresso>{brewtype::Espresso{}}};
-  const std::size_t length = drink.getDescription().size();
-  return length + static_cast<std::size_t>(drink.getCost());
-}
-
 using Order = std::size_t (*)();
+
+// Each design's fifth order, by the design's name.
+struct Design {
+  std::string_view name;
+  Order order;
+};
+constexpr std::array designs{
+#define BREW_DESIGN(design) Design{#design, brewbench::design##FifthOrder},
+#include "designs.inc"
+#undef BREW_DESIGN
+};
 
 std::size_t countedOrder(Order order) { return order(); }
 
@@ -73,17 +46,17 @@ std::size_t (*volatile counted)(Order) = countedOrder;
 int main(int argc, char** argv) {
   const std::string_view design = argc == 2 ? argv[1] : "";
   Order volatile order = nullptr;
-  if (design == "brewstack") {
-    order = brewstackFifthOrder;
-  } else if (design == "brewswitch") {
-    order = brewswitchFifthOrder;
-  } else if (design == "brewvalue") {
-    order = brewvalueFifthOrder;
-  } else if (design == "brewtype") {
-    order = brewtypeFifthOrder;
+  for (const Design& known : designs) {
+    if (design == known.name) {
+      order = known.order;
+    }
   }
   if (order == nullptr) {
-    std::cerr << "usage: fifth_order brewstack|brewswitch|brewvalue|brewtype\n";
+    std::cerr << "usage: fifth_order DESIGN, one of:";
+    for (const Design& known : designs) {
+      std::cerr << ' ' << known.name;
+    }
+    std::cerr << '\n';
     return 2;
   }
   const std::size_t first = order();

@@ -1,29 +1,30 @@
 #!/usr/bin/env python3
 """Renders bench/README.md's fragments from the kept results of one run.
 
-    fragments.py RESULTS OUT
+    fragments.py --designs BUILD/designs.json RESULTS OUT
 
 RESULTS holds benchmarks.json (Google Benchmark's output, every repetition;
 bench/run_benchmarks.sh) and figures.json (the counts; bench/measure.py).
-Each template bench/templates/NAME.md.j2 becomes OUT/NAME.md, the text of
-the region <!-- generated: bench NAME --> of the page. A template states a
-fact of the run only where require() checks it, so that a run which
+designs.json, which configure writes, lists the designs in their order, with
+each one's facts: its floors, and the statements about it that the pages
+check. Each template bench/templates/NAME.md.j2 becomes OUT/NAME.md, the
+text of the region <!-- generated: bench NAME --> of the page. A template
+states a fact of the run only where require() checks it, so that a run which
 contradicts one fails here.
 """
 
 import argparse
 import json
-import os
 import statistics
 import sys
 import textwrap
+from pathlib import Path
 
 import jinja2
 
-import measure  # beside this file: the designs' floors
+import measure  # beside this file: the counts' tolerances
 
-TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                         "templates")
+TEMPLATES = Path(__file__).resolve().parent / "templates"
 NANOSECONDS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
@@ -45,8 +46,7 @@ class Times:
 
 def load_times(path):
     """times[question][design][depth], from the QUESTION/DESIGN/DEPTH names."""
-    with open(path, encoding="utf-8") as file:
-        data = json.load(file)
+    data = json.loads(path.read_text(encoding="utf-8"))
     found = {}
     for entry in data["benchmarks"]:
         if entry["run_type"] == "iteration":
@@ -81,6 +81,13 @@ def spread(times):
     return f"{number(times.median)} ({number(times.low)}–{number(times.high)})"
 
 
+def words(items):
+    """Items as a sentence lists them: "a", "a and b", "a, b and c"."""
+    items = list(items)
+    return ", ".join(items[:-1]) + " and " + items[-1] if len(items) > 1 \
+        else "".join(items)
+
+
 def order(by_design, depth):
     """The designs measured at depth, fastest first by median: `<` between
     two neighbours where every repetition of one was faster than every one
@@ -93,19 +100,37 @@ def order(by_design, depth):
     return text
 
 
-def processes(figures):
-    """Each design's whole-process counts against its floor's."""
+def processes(figures, designs):
+    """Each design's whole-process counts against its floors'."""
     rows = []
-    for design in measure.DESIGNS:
-        floor = measure.FLOORS[design]
-        row = {"design": design, "floor": floor}
+    for design in designs:
+        name, floor = design["name"], design["floor"]
+        row = {"design": name, "floor": floor,
+               "write_floor": design["write_floor"]}
         for linkage, counts in figures["process"].items():
-            row[linkage] = counts[design]
+            row[linkage] = counts[name]
             row[linkage + "_floor"] = counts[floor]
-            row[linkage + "_ratio"] = counts[design] / counts[floor]
-            row[linkage + "_drink"] = counts[design] - counts[floor]
+            row[linkage + "_ratio"] = counts[name] / counts[floor]
+            row[linkage + "_drink"] = counts[name] - counts[floor]
+        if design["write_floor"]:
+            row["static_write_floor"] = \
+                figures["process"]["static"][design["write_floor"]]
         rows.append(row)
     return rows
+
+
+def unmeasured(names, times, figures):
+    """What the kept results lack of the designs built, or hold of others."""
+    benchmarked = set(times.get("description", {}))
+    counted = set(figures.get("fifth_order", {}))
+    lines = []
+    for kept, results, remedy in (
+            (benchmarked, "benchmarks.json", "bench/run_benchmarks.sh"),
+            (counted, "figures.json", "cmake --workflow --preset regenerate")):
+        if kept != set(names):
+            lines.append(f"{results} holds {sorted(kept)}, the build has "
+                         f"{names}: run {remedy}")
+    return lines
 
 
 def require(condition, statement):
@@ -114,39 +139,50 @@ def require(condition, statement):
     return ""
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("results", help="bench/results")
-    parser.add_argument("out", help="the folder of the bench fragments")
-    options = parser.parse_args()
-    context, times, repetitions = load_times(
-        os.path.join(options.results, "benchmarks.json"))
-    with open(os.path.join(options.results, "figures.json"),
-              encoding="utf-8") as file:
-        figures = json.load(file)
-    if len(repetitions) != 1:
-        sys.exit(f"fragments.py: benchmarks with different numbers of "
-                 f"repetitions: {sorted(repetitions)}")
-    environment = jinja2.Environment(
+def environment(times, figures, designs):
+    """The templates, with what they are given to render."""
+    env = jinja2.Environment(
         loader=jinja2.FileSystemLoader(TEMPLATES), autoescape=False,
         undefined=jinja2.StrictUndefined, keep_trailing_newline=True,
         trim_blocks=True, lstrip_blocks=True)
-    environment.filters.update(number=number, spread=spread,
-                               paragraph=paragraph, count="{:,}".format)
-    environment.globals.update(
-        require=require, order=order, processes=processes(figures),
-        tolerance=measure.TOLERANCE, times=times, context=context,
-        repetitions=repetitions.pop(), figures=figures,
-        designs=["brewswitch", "brewstack", "brewvalue", "brewtype"])
-    os.makedirs(options.out, exist_ok=True)
-    for name in sorted(environment.list_templates(extensions=["j2"])):
+    env.filters.update(number=number, spread=spread, paragraph=paragraph,
+                       words=words, count="{:,}".format)
+    env.globals.update(
+        require=require, order=order, processes=processes(figures, designs),
+        tolerance=measure.TOLERANCE, times=times, figures=figures,
+        facts=designs, designs=[design["name"] for design in designs])
+    return env
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--designs", type=Path, required=True,
+                        help="the build's designs.json")
+    parser.add_argument("results", type=Path, help="bench/results")
+    parser.add_argument("out", type=Path,
+                        help="the folder of the bench fragments")
+    args = parser.parse_args()
+    designs = json.loads(args.designs.read_text(encoding="utf-8"))["designs"]
+    context, times, repetitions = load_times(args.results / "benchmarks.json")
+    figures = json.loads(
+        (args.results / "figures.json").read_text(encoding="utf-8"))
+    if len(repetitions) != 1:
+        sys.exit(f"fragments.py: benchmarks with different numbers of "
+                 f"repetitions: {sorted(repetitions)}")
+    lacking = unmeasured([design["name"] for design in designs], times,
+                         figures)
+    if lacking:
+        sys.exit("fragments.py: " + "\nfragments.py: ".join(lacking))
+    env = environment(times, figures, designs)
+    env.globals.update(context=context, repetitions=repetitions.pop())
+    args.out.mkdir(parents=True, exist_ok=True)
+    for name in sorted(env.list_templates(extensions=["j2"])):
         try:
-            text = environment.get_template(name).render()
+            text = env.get_template(name).render()
         except (jinja2.TemplateError, KeyError) as error:
             sys.exit(f"fragments.py: {name}: {error}")
-        path = os.path.join(options.out, name.removesuffix(".md.j2") + ".md")
-        with open(path, "w", encoding="utf-8") as file:
-            file.write(text)
+        (args.out / (name.removesuffix(".md.j2") + ".md")).write_text(
+            text, encoding="utf-8")
     return 0
 
 

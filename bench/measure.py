@@ -1,20 +1,21 @@
 #!/usr/bin/env python3
 """Measures the counts that bench/README.md shows, and checks or keeps them.
 
-- Instructions (valgrind's callgrind) of each whole process: the four
-  programs and their floors as the build links them, their fully static
-  copies in bench/static/, and the one write(2) from C.
+- Instructions (valgrind's callgrind) of each whole process: every design's
+  program and its floor as the build links them, their fully static copies
+  in bench/static/, and the one write(2) from C where a design has one.
 - The fifth order in each design: its instructions (fifth_order, the second
   time in a run, counted alone) and its allocations (fifth_order_allocations,
   the copy with the allocation hook, which prints them).
 
+The designs and their floors are the build's, from BUILD/designs.json.
 Every program runs under `env -i PATH=/usr/bin:/bin`, from its own folder as
 ./NAME: there the counts repeat exactly from run to run, while the
 environment and the path a program is started by move them (the
 environment's size alone moves a dynamic run's count by about 1%).
 
-  bench/measure.py --check bench/results/figures.json build/docs
-  bench/measure.py --write bench/results/figures.json build/docs
+  bench/measure.py check bench/results/figures.json build/docs
+  bench/measure.py write bench/results/figures.json build/docs
 """
 
 import argparse
@@ -25,6 +26,7 @@ import re
 import subprocess
 import sys
 import tempfile
+from pathlib import Path
 
 ENVIRONMENT = {"PATH": "/usr/bin:/bin"}
 
@@ -37,23 +39,22 @@ ENVIRONMENT = {"PATH": "/usr/bin:/bin"}
 # brewstack's milk (6 instructions, 0.44%). Allocations must match exactly.
 TOLERANCE = {"process": 0.005, "fifth_order": 0.002, "allocations": 0.0}
 
-DESIGNS = ["brewstack", "brewswitch", "brewvalue", "brewtype"]
-
-# Each program's floor prints exactly what the program prints.
-FLOORS = {"brewstack": "floor_brewstack", "brewswitch": "floor_brewswitch",
-          "brewvalue": "floor_brewstack", "brewtype": "floor_brewstack"}
-
 
 class MeasureError(Exception):
     pass
 
 
+def designs(path):
+    """Each design's facts, by name, in the build's order (designs.json)."""
+    listed = json.loads(Path(path).read_text(encoding="utf-8"))["designs"]
+    return {design["name"]: design for design in listed}
+
+
 def started(path):
     """The folder to start path from, and the command to start it by."""
-    if not os.access(path, os.X_OK):
+    if not path.is_file() or not os.access(path, os.X_OK):
         raise MeasureError(f"{path} is not built")
-    folder, name = os.path.split(path)
-    return folder, "./" + name
+    return path.parent, "./" + path.name
 
 
 def output(path, *args):
@@ -92,50 +93,62 @@ def first_line(command):
     return (done.stdout or done.stderr).splitlines()[0].strip()
 
 
-def measure(valgrind, build):
-    bench = os.path.join(build, "bench")
+def process_paths(build, facts):
+    """The whole processes to count, by linkage and name; each floor is
+    checked to print exactly what its programs print."""
+    bench = build / "bench"
     paths = {"dynamic": {}, "static": {}}
-    for design in DESIGNS:
-        paths["dynamic"][design] = os.path.join(build, "bin", design)
-        paths["static"][design] = os.path.join(bench, "static", design)
-    for floor in set(FLOORS.values()):
-        paths["dynamic"][floor] = os.path.join(bench, floor)
-        paths["static"][floor] = os.path.join(bench, "static", floor)
-    paths["static"]["floor_write"] = os.path.join(bench, "floor_write")
+    for design, fact in facts.items():
+        paths["dynamic"][design] = build / "bin" / design
+        paths["static"][design] = bench / "static" / design
+        paths["dynamic"][fact["floor"]] = bench / fact["floor"]
+        paths["static"][fact["floor"]] = bench / "static" / fact["floor"]
+        if fact["write_floor"]:
+            paths["static"][fact["write_floor"]] = bench / fact["write_floor"]
+    for design, fact in facts.items():
+        for linkage, path in paths.items():
+            floors = [fact["floor"]] + (
+                [fact["write_floor"]] if fact["write_floor"] and
+                linkage == "static" else [])
+            for floor in floors:
+                if output(path[design]) != output(path[floor]):
+                    raise MeasureError(f"{path[design]} and its floor "
+                                       f"{path[floor]} print different bytes")
+    return paths
 
-    # A floor counts only if it prints exactly what its program prints.
-    for linkage, path in paths.items():
-        for design in DESIGNS:
-            if output(path[design]) != output(path[FLOORS[design]]):
-                raise MeasureError(f"{path[design]} and its floor print "
-                                   "different bytes")
-    if output(paths["static"]["floor_write"]) != output(
-            paths["static"]["brewstack"]):
-        raise MeasureError("floor_write prints other bytes than brewstack")
 
+def fifth_order_allocations(bench, facts):
+    """The allocations of the fifth order, by design."""
     fifth = {}
-    for design in DESIGNS:
-        line = output(os.path.join(bench, "fifth_order_allocations"), design)
+    for design in facts:
+        line = output(bench / "fifth_order_allocations", design)
         found = re.fullmatch(rb"%s: (\d+), (\d+) allocations\n" %
-                             design.encode(), line)
+                             re.escape(design.encode()), line)
         if not found:
             raise MeasureError(f"fifth_order_allocations printed {line!r}")
         fifth[design] = {"allocations": int(found.group(2))}
+    return fifth
+
+
+def measure(valgrind, build):
+    facts = designs(build / "designs.json")
+    bench = build / "bench"
+    paths = process_paths(build, facts)
+    fifth = fifth_order_allocations(bench, facts)
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         process = {linkage: {name: pool.submit(instructions, valgrind, path)
                              for name, path in sorted(programs.items())}
                    for linkage, programs in paths.items()}
         counted = {design: pool.submit(
-            instructions, valgrind, os.path.join(bench, "fifth_order"),
-            design, toggle="*countedOrder*") for design in DESIGNS}
+            instructions, valgrind, bench / "fifth_order", design,
+            toggle="*countedOrder*") for design in facts}
         for design, future in counted.items():
             fifth[design]["instructions"] = future.result()
         process = {linkage: {name: future.result()
                              for name, future in counts.items()}
                    for linkage, counts in process.items()}
-
-    with open(os.path.join(bench, "build_info.json"), encoding="utf-8") as f:
-        environment = json.load(f)
+    environment = json.loads(
+        (bench / "build_info.json").read_text(encoding="utf-8"))
     environment["valgrind"] = first_line([valgrind, "--version"])
     environment["libc"] = first_line(["ldd", "--version"])
     return {"environment": environment, "process": process,
@@ -184,41 +197,55 @@ def merge(kept, measured):
     return merged, lines, within
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("build", help="the docs preset's build folder")
-    parser.add_argument("--valgrind", default="valgrind")
-    mode = parser.add_mutually_exclusive_group(required=True)
-    mode.add_argument("--check", metavar="FIGURES",
-                      help="fail when a count lies outside its tolerance")
-    mode.add_argument("--write", metavar="FIGURES",
-                      help="keep there each count outside its tolerance")
-    options = parser.parse_args()
-    path = options.check or options.write
+def compared(args):
+    """The kept figures' text, and the merge of them with a new measurement;
+    exits if the measurement fails."""
     kept_text = "{}"
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as file:
-            kept_text = file.read()
-    kept = json.loads(kept_text)
+    if args.figures.exists():
+        kept_text = args.figures.read_text(encoding="utf-8")
     try:
-        measured = measure(options.valgrind, os.path.abspath(options.build))
+        measured = measure(args.valgrind, args.build.resolve())
     except MeasureError as error:
         sys.exit(f"measure.py: {error}")
-    merged, lines, within = merge(kept, measured)
+    merged, lines, within = merge(json.loads(kept_text), measured)
     print("\n".join(lines))
-    if options.write:
-        text = json.dumps(merged, indent=2, sort_keys=True) + "\n"
-        if text != kept_text:
-            with open(path, "w", encoding="utf-8") as file:
-                file.write(text)
-            print(f"measure.py: {path} rewritten")
-        return 0
+    return kept_text, merged, within
+
+
+def check(args):
+    _, _, within = compared(args)
     if not within:
         sys.exit(f"measure.py: a count lies outside its tolerance of the "
-                 f"one kept in {path}; if that is meant, regenerate: "
+                 f"one kept in {args.figures}; if that is meant, regenerate: "
                  "cmake --workflow --preset regenerate")
-    print(f"every count within its tolerance of {path}")
+    print(f"every count within its tolerance of {args.figures}")
     return 0
+
+
+def write(args):
+    kept_text, merged, _ = compared(args)
+    text = json.dumps(merged, indent=2, sort_keys=True) + "\n"
+    if text != kept_text:
+        args.figures.write_text(text, encoding="utf-8")
+        print(f"measure.py: {args.figures} rewritten")
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    sub = parser.add_subparsers(dest="command", required=True)
+    for name, run, text in (
+            ("check", check, "fail when a count lies outside its tolerance"),
+            ("write", write, "keep each count outside its tolerance")):
+        command = sub.add_parser(name, help=text)
+        command.add_argument("figures", type=Path,
+                             help="the kept counts, bench/results/figures.json")
+        command.add_argument("build", type=Path,
+                             help="the docs preset's build folder")
+        command.add_argument("--valgrind", default="valgrind")
+        command.set_defaults(run=run)
+    args = parser.parse_args()
+    return args.run(args)
 
 
 if __name__ == "__main__":

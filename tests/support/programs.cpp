@@ -8,30 +8,53 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "alloc_hook.h"
 #include "child_process.h"
 
 namespace brewtest {
 
+namespace {
+
+// A design's program, its expected files read; what it writes before it
+// allocates anything is the first linesBeforeAllocating lines of its
+// transcript.
+Program program(const char* name, const char* path, const char* failAllocPath,
+                const std::string& transcript,
+                std::size_t linesBeforeAllocating) {
+  const std::string stem = EXPECTED_DIR "/" + transcript;
+  std::string output = readFile(stem + ".stdout");
+  std::size_t unallocated = 0;
+  for (std::size_t line = 0; line < linesBeforeAllocating; ++line) {
+    unallocated = output.find('\n', unallocated);
+    if (unallocated == std::string::npos) {
+      throw std::runtime_error(stem + ".stdout has fewer lines than " +
+                               std::to_string(linesBeforeAllocating));
+    }
+    ++unallocated;
+  }
+  std::string before = output.substr(0, unallocated);
+  return Program{name,
+                 path,
+                 failAllocPath,
+                 std::move(output),
+                 readFile(stem + ".flushes"),
+                 std::move(before)};
+}
+
+}  // namespace
+
 const std::vector<Program>& programs() {
+  // One BREW_PROGRAM line per design, written by configure from the facts
+  // each design's CMakeLists.txt gives brew_program.
+#define BREW_PROGRAM(name, path, failAllocPath, transcript, \
+                     linesBeforeAllocating)                 \
+  program(name, path, failAllocPath, transcript, linesBeforeAllocating),
   static const std::vector<Program> all{
-      {"brewstack", BREWSTACK_PATH, BREWSTACK_FAILALLOC_PATH,
-       readFile(EXPECTED_DIR "/" BREWSTACK_TRANSCRIPT ".stdout"),
-       readFile(EXPECTED_DIR "/" BREWSTACK_TRANSCRIPT ".flushes"),
-       "Welcome to Brimwell Coffee!\n"},
-      {"brewswitch", BREWSWITCH_PATH, BREWSWITCH_FAILALLOC_PATH,
-       readFile(EXPECTED_DIR "/" BREWSWITCH_TRANSCRIPT ".stdout"),
-       readFile(EXPECTED_DIR "/" BREWSWITCH_TRANSCRIPT ".flushes"), ""},
-      {"brewvalue", BREWVALUE_PATH, BREWVALUE_FAILALLOC_PATH,
-       readFile(EXPECTED_DIR "/" BREWVALUE_TRANSCRIPT ".stdout"),
-       readFile(EXPECTED_DIR "/" BREWVALUE_TRANSCRIPT ".flushes"),
-       "Welcome to Brimwell Coffee!\n"},
-      {"brewtype", BREWTYPE_PATH, BREWTYPE_FAILALLOC_PATH,
-       readFile(EXPECTED_DIR "/" BREWTYPE_TRANSCRIPT ".stdout"),
-       readFile(EXPECTED_DIR "/" BREWTYPE_TRANSCRIPT ".flushes"),
-       "Welcome to Brimwell Coffee!\n"},
+#include "programs.inc"
   };
+#undef BREW_PROGRAM
   return all;
 }
 

@@ -1,11 +1,13 @@
 """Writes the designs' sequence diagrams from a recording of the real classes.
 
-The trace program (trace/) runs the sixth order of brewstack, brewvalue and
-brewtype through each design's printOrder and prints one JSON line per event:
-each call and return of the designs' instrumented functions, each write to
-standard output, flush and freed block, and then what each layer of the chain
-answers when asked directly. This script writes DESIGN.md, a Mermaid sequence
-diagram, for each design in the output folder. Drawn:
+The trace program (trace/) runs the sixth order of each design that makes it
+(those designs.json marks sixth_order) through the design's printOrder, and
+prints one JSON line per event: each call and return of the designs'
+instrumented functions, each write to standard output, flush and freed block,
+and then what each layer of the chain answers when asked directly, and which
+class templates forward to the layer they hold (the design's adapter says). This script writes DESIGN.md, a Mermaid sequence
+diagram, for each of those designs in the output folder, and no other there;
+it fails unless the recording holds exactly those designs. Drawn:
 - the designs' calls and returns, one lifeline per object; the standard
   library's functions (by their namespace, or unnamed in the program's symbol
   table as libc++'s inline ones are) are left out, and what happens in them
@@ -23,18 +25,13 @@ Objects that give the same answers are one layer of the drink, drawn in a box.
 import argparse
 import itertools
 import json
-import os
 import re
 import subprocess
+import sys
+from pathlib import Path
 
 # The standard library's own functions: not drawn.
 LIBRARY = re.compile(r"(std|__gnu_cxx|__cxxabiv1)::|operator")
-
-# What a trace cannot tell by itself: brewvalue's Drink::Model<R> asks the
-# recipe of type R it holds, even where the function is R's base's
-# (FixedCondiment::getDescription); private to Drink, a Model cannot be asked
-# directly: it returns its recipe's answers unchanged.
-HOLDS_ITS_ARGUMENT = NOT_ASKED = {"Model"}
 
 
 def masked(text):
@@ -136,8 +133,13 @@ def written(text):
 class Diagram:
     """A sequence diagram drawn from a call tree and the answers asked."""
 
-    def __init__(self, answers):
+    def __init__(self, answers, forwarders):
         self.answers = answers  # (type, answers by method), outermost first
+        # What a trace cannot tell by itself, as the design's adapter says
+        # it: class templates that cannot be asked directly, each of which
+        # asks the layer of its template argument that it holds, even where
+        # the function is that layer's base's, and answers as it does.
+        self.forwarders = forwarders
         self.ids, self.types, self.values = {(): "P0"}, {(): "printOrder"}, {}
         self.lines = []
 
@@ -148,7 +150,7 @@ class Diagram:
             if answer:
                 self.answers.remove(answer)
                 self.values[key] = answer[1]
-            elif type_name.split("<")[0] not in NOT_ASKED:
+            elif type_name.split("<")[0] not in self.forwarders:
                 raise SystemExit(f"no answer recorded for {type_name}")
         return self.ids[key]
 
@@ -160,7 +162,7 @@ class Diagram:
                 continue
             owner = caller.owner or ""
             callee = owner[owner.find("<") + 1:-1] if owner.split("<")[
-                0] in HOLDS_ITS_ARGUMENT else call.owner or call.method
+                0] in self.forwarders else call.owner or call.method
             them = self.participant(key + (callee,), callee)
             message = call.method + "()"
             if call.owner and call.owner != callee:
@@ -215,27 +217,46 @@ class Diagram:
         return lines + ["    " + line for line in self.lines]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--output", required=True, help="the folder to write")
-    parser.add_argument("trace", help="the trace program")
-    arguments = parser.parse_args()
-    output = subprocess.run([arguments.trace], check=True, capture_output=True,
-                            text=True).stdout
-    events = [json.loads(line) for line in output.splitlines()]
-    os.makedirs(arguments.output, exist_ok=True)
+def diagrams(events):
+    """Each recorded design's diagram, as Mermaid lines, by design."""
+    drawn = {}
     for design in dict.fromkeys(e["design"] for e in events):
         mine = [e for e in events if e["design"] == design]
         answers = [(clean(e["type"]), {"getDescription": e["description"],
                                        "getCost": e["cost"]})
                    for e in mine if e["event"] == "answer"]
-        lines = Diagram(answers).mermaid(
-            call_tree(e for e in mine if e["event"] != "answer"))
-        with open(os.path.join(arguments.output, f"{design}.md"), "w",
-                  encoding="utf-8") as file:
-            file.write("```mermaid\n" + "".join(f"{line}\n" for line in lines)
-                       + "```\n")
+        forwarders = {e["name"] for e in mine if e["event"] == "forwarder"}
+        drawn[design] = Diagram(answers, forwarders).mermaid(call_tree(
+            e for e in mine if e["event"] not in ("answer", "forwarder")))
+    return drawn
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--designs", type=Path, required=True,
+                        help="the build's designs.json")
+    parser.add_argument("--output", type=Path, required=True,
+                        help="the folder to write")
+    parser.add_argument("trace", help="the trace program")
+    args = parser.parse_args()
+    listed = json.loads(args.designs.read_text(encoding="utf-8"))["designs"]
+    expected = [d["name"] for d in listed if d["sixth_order"]]
+    output = subprocess.run([args.trace], check=True, capture_output=True,
+                            text=True).stdout
+    drawn = diagrams([json.loads(line) for line in output.splitlines()])
+    if list(drawn) != expected:
+        sys.exit(f"sequences.py: the trace recorded {list(drawn)}, and the "
+                 f"designs that make the sixth order are {expected}")
+    args.output.mkdir(parents=True, exist_ok=True)
+    for stale in args.output.glob("*.md"):
+        if stale.stem not in drawn:
+            stale.unlink()
+    for design, lines in drawn.items():
+        (args.output / f"{design}.md").write_text(
+            "```mermaid\n" + "".join(f"{line}\n" for line in lines) + "```\n",
+            encoding="utf-8")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

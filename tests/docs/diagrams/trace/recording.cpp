@@ -47,6 +47,7 @@ std::size_t eventCount = 0;
 std::array<char, 65536> text{};
 std::size_t textSize = 0;
 std::vector<Answer> answers;
+std::vector<std::string> forwarders;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 NO_TRACE void add(Kind kind, void* function) {
@@ -201,6 +202,10 @@ NO_TRACE void answered(const std::type_info& type,
   answers.push_back(Answer{demangled(type.name()), description, cost});
 }
 
+NO_TRACE void holdsItsArgument(const char* name) {
+  forwarders.emplace_back(name);
+}
+
 NO_TRACE void report(const char* design) {
   if (overflowed) {
     std::fprintf(stderr, "brew_trace: the recording of %s overflowed\n",
@@ -240,9 +245,15 @@ NO_TRACE void report(const char* design) {
               << ", \"description\": " << json(answer.description)
               << ", \"cost\": " << answer.cost << "}\n";
   }
+  for (const std::string& name : forwarders) {
+    std::cout << prefix
+              << ", \"event\": \"forwarder\", \"name\": " << json(name)
+              << "}\n";
+  }
   eventCount = 0;
   textSize = 0;
   answers.clear();
+  forwarders.clear();
 }
 
 }  // namespace brewtrace

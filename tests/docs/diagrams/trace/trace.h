@@ -1,5 +1,5 @@
 // The call recorder behind the designs' sequence diagrams: what it records,
-// and the three designs' sixth orders it is run on.
+// and the sixth orders it is run on, one for each design that makes it.
 #pragma once
 
 #include <cstdint>
@@ -23,21 +23,29 @@ class Recording {
 void answered(const std::type_info& type, const std::string& description,
               std::int32_t cost);
 
+// Says that the class template of this name, which a recording shows between
+// two layers, cannot be asked directly: it holds the layer of its template
+// argument, asks it even where the function is that layer's base's, and
+// answers as it does.
+void holdsItsArgument(const char* name);
+
 // Asks a drink both questions, outside any recording, and keeps its answers.
 template <class D>
 void answer(const D& drink) {
   answered(typeid(drink), drink.getDescription(), drink.getCost());
 }
 
-// Each builds its design's sixth order (whipped cream on chocolate syrup on
-// milk on espresso), reports it through the design's printOrder under a
-// Recording, then asks each layer of that chain, outermost first.
-void traceBrewstack();
-void traceBrewvalue();
-void traceBrewtype();
+// Each design's adapter, tests/adapters/DESIGN_trace.cpp: builds its sixth
+// order (whipped cream on chocolate syrup on milk on espresso), reports it
+// through the design's printOrder under a Recording, then asks each layer of
+// that chain, outermost first.
+#define BREW_DESIGN(design) void design##SixthOrder();
+#include "sixth_order_designs.inc"
+#undef BREW_DESIGN
 
-// Writes what the last recording saw, then the answers kept, as JSON lines
-// that name the design, to standard output; then forgets both.
+// Writes what the last recording saw, then the answers and the forwarding
+// templates kept, as JSON lines that name the design, to standard output;
+// then forgets them all.
 void report(const char* design);
 
 }  // namespace brewtrace

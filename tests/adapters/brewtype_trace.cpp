@@ -1,11 +1,12 @@
-// brewtype's sixth order, reported under the call recorder.
+// brewtype's sixth order, reported under the call recorder, for its sequence
+// diagram (tests/docs/diagrams/).
 #include "brewtype/order.h"
 #include "brewtype/recipes.h"
 #include "trace.h"
 
 namespace brewtrace {
 
-void traceBrewtype() {
+void brewtypeSixthOrder() {
   using brewtype::ChocolateSyrupDecorator;
   using brewtype::Espresso;
   using brewtype::MilkDecorator;

@@ -1,4 +1,5 @@
-// brewvalue's sixth order, reported under the call recorder.
+// brewvalue's sixth order, reported under the call recorder, for its sequence
+// diagram (tests/docs/diagrams/).
 #include "brewvalue/drink.h"
 #include "brewvalue/drink_order.h"
 #include "brewvalue/recipes.h"
@@ -6,7 +7,7 @@
 
 namespace brewtrace {
 
-void traceBrewvalue() {
+void brewvalueSixthOrder() {
   using brewvalue::ChocolateSyrupDecorator;
   using brewvalue::Drink;
   using brewvalue::Espresso;
@@ -34,6 +35,10 @@ void traceBrewvalue() {
   answer(milk);
   answer(espresso);
   answer(base);
+  // Drink::Model<R>, private to Drink, holds the recipe of type R and asks
+  // it, even where the function is R's base's
+  // (FixedCondiment::getDescription).
+  holdsItsArgument("Model");
 }
 
 }  // namespace brewtrace

@@ -1,4 +1,5 @@
-// brewstack's sixth order, reported under the call recorder.
+// brewstack's sixth order, reported under the call recorder, for its sequence
+// diagram (tests/docs/diagrams/).
 #include "brewstack/beverage.h"
 #include "brewstack/condiments.h"
 #include "brewstack/order.h"
@@ -6,7 +7,7 @@
 
 namespace brewtrace {
 
-void traceBrewstack() {
+void brewstackSixthOrder() {
   Espresso espresso;
   MilkDecorator milk(&espresso);
   ChocolateSyrupDecorator syrup(&milk);
