@@ -347,7 +347,9 @@ def follow(arguments, copy):
         raise Failed(f"no test of {arguments.design} is new: the section's "
                      "tests do not run on the condiment")
     print("new tests:", *sorted(new), sep="\n  ")
-    print("tests of files the blocks reach:", *sorted(others), sep="\n  ")
+    if others:
+        print("tests of files the blocks reach:", *sorted(others),
+              sep="\n  ")
     run([arguments.ctest, "--test-dir", build, "--output-on-failure",
          "--no-tests=error", "-R", pattern, "-LE", "docs"],
         f"a test of {arguments.design}, or of a file the blocks reach, fails")
