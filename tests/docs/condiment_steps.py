@@ -301,8 +301,8 @@ def check_diagram(fragment, page, classes, fields):
     missing = [what for what, pattern in wanted.items()
                if not any(re.fullmatch(pattern, line) for line in gained)]
     if not wanted or missing:
-        raise Failed(f"the class diagram gains no "
-                     f"{', no '.join(missing) or 'class or field'}; the lines "
+        raise Failed(f"the class diagram lacks "
+                     f"{', '.join(missing) or 'any class or field'}; the lines "
                      f"it gains: {' / '.join(l.strip() for l in gained)}")
     print(f"the class diagram gains {', '.join(sorted(wanted))}")
 
