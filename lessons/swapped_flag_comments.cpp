@@ -9,13 +9,13 @@
 // What catches it: clang-tidy, with the project's .clang-tidy: its
 // bugprone-argument-comment finds each comment naming another parameter, as
 // the lines above the call say. It only checks comments that are written:
-// clang-tidy 14 accepts FlaggedEspresso(true, false), since through a const
-// bool& parameter it does not see the literal that asks for a comment.
+// clang-tidy 14 accepts a bare true or false, since through a const bool&
+// parameter it does not see the literal that asks for a comment.
 // The mend: the flags in the constructor's order, each named by its own
-// comment, FlaggedEspresso(/*milk=*/false, /*chocolateSyrup=*/true).
+// comment, /*milk=*/false before /*chocolateSyrup=*/true.
 //
 // Table rule: brewswitch: each flag's comment names its own parameter
-// Table lesson: `FlaggedEspresso(/*chocolateSyrup=*/true, /*milk=*/false)`, the flags swapped and their comments with them
+// Table lesson: an espresso built with `/*chocolateSyrup=*/true` where the milk flag goes and `/*milk=*/false` where the syrup's goes: the flags swapped, and their comments with them
 #include <iostream>
 
 #include "brewswitch/flagged_espresso.h"

@@ -17,8 +17,10 @@
 #endif
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -36,13 +38,15 @@ bool failingInProcess = false;
 // fixed array, since the hook cannot allocate through itself.
 std::array<long, 4096> outputAtAllocation{};
 
+// The count a variable holds, read straight into std::size_t, whatever its
+// width; 0 if the variable is unset or does not start with a count.
 std::size_t readCount(const char* name) {
   const char* text = std::getenv(name);
-  // Narrowed where std::size_t is 32 bits (wasm32): a count that large is
-  // never reached.
-  return text == nullptr
-             ? 0
-             : static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
+  std::size_t count = 0;
+  if (text != nullptr) {
+    std::from_chars(text, text + std::strlen(text), count);
+  }
+  return count;
 }
 
 // Counts one allocation and says whether it is to fail.
