@@ -15,6 +15,15 @@ block before, at the one place they quote from that file:
 where "the line that begins `…`" quotes a line's start. Each quote must match
 exactly one line of the file as the blocks before left it, indentation aside.
 
+Steps already followed in the tree are recognised instead of followed
+again: a block is in place in a file when its code is there exactly as it
+reads, where its words put it, judged last block first, each in the file as
+the later blocks left it (a block may go before a line that a later block
+replaced). When every block is in place, none is placed again, and the tests
+and the diagram below need not be new: the tests must exist and pass, and
+the diagram must hold what the blocks declare. When only some are, the
+steps fail, naming each block missing and its file.
+
 The copy holds the files git lists (tracked, or new and not ignored) in a
 folder whose path has a space and a letter outside ASCII. It is configured
 with the default preset and the docs on. The blocks reach the files they
@@ -76,33 +85,68 @@ class Block:
 
     def find(self, lines, quote, path):
         """The index of the one line of LINES that QUOTE matches."""
-        found = [i for i, line in enumerate(lines)
-                 if (line.strip().startswith(quote) if self.begins
-                     else line.strip() == quote)]
+        found = [i for i, line in enumerate(lines) if self.quoted(line, quote)]
         if len(found) != 1:
             raise Failed(f"{self}: {len(found)} lines of {path} match "
                          f"`{quote}`; its words must quote exactly one")
         return found[0]
+
+    def quoted(self, line, quote):
+        """Whether LINE is the line QUOTE stands for, indentation aside."""
+        return (line.strip().startswith(quote) if self.begins
+                else line.strip() == quote)
+
+    def span(self, lines, name):
+        """Where in LINES, the file NAME, the code goes: the slice it
+        replaces, empty when it goes after or before a line."""
+        first = self.find(lines, self.quotes[0], name)
+        last = self.find(lines, self.quotes[-1], name)
+        if last < first:
+            raise Failed(f"{self}: in {name}, `{self.quotes[-1]}` comes "
+                         f"before `{self.quotes[0]}`")
+        if self.how == "after":
+            return first + 1, first + 1
+        if self.how == "before":
+            return first, first
+        return first, last + 1
 
     def place(self, copy):
         """Puts the code in each of its files in COPY."""
         for name in self.files:
             path = copy / name
             lines = path.read_text(encoding="utf-8").splitlines(keepends=True)
-            first = self.find(lines, self.quotes[0], name)
-            last = self.find(lines, self.quotes[-1], name)
-            if last < first:
-                raise Failed(f"{self}: in {name}, `{self.quotes[-1]}` comes "
-                             f"before `{self.quotes[0]}`")
-            if self.how == "after":
-                first = last = first + 1
-            elif self.how == "before":
-                last = first
-            else:
-                last += 1
+            first, last = self.span(lines, name)
             lines[first:last] = self.code
             path.write_text("".join(lines), encoding="utf-8")
             print(f"{self}: at line {first + 1} of {name}")
+
+    def undone(self, lines, name):
+        """LINES, the file NAME, as they were before this block, if the
+        block is in them exactly as it reads and where its words put it:
+        placing it again in what is returned gives LINES back. None if not.
+        A line that the block replaced comes back as its quote; the lines
+        between two quoted ones, which the words do not give, as one line
+        that no quote matches."""
+        code = [line.rstrip() for line in self.code]
+        text = [line.rstrip() for line in lines]
+        if self.how == "in place of the lines" and self.quotes[0] != \
+                self.quotes[1]:
+            replaced = [self.quotes[0] + "\n", "\0\n", self.quotes[1] + "\n"]
+        elif self.how.startswith("in place of"):
+            replaced = [self.quotes[0] + "\n"]
+        else:
+            replaced = []
+        for start in range(len(lines) - len(code) + 1):
+            if text[start:start + len(code)] != code:
+                continue
+            before = lines[:start] + replaced + lines[start + len(code):]
+            try:
+                first, last = self.span(before, name)
+            except Failed:
+                continue
+            if (first, last - first) == (start, len(replaced)):
+                return before
+        return None
 
 
 def section(page, root):
@@ -288,23 +332,28 @@ def region(page, kind, name):
     return found.group(1)
 
 
-def check_diagram(fragment, page, classes, fields):
+def check_diagram(fragment, page, classes, fields, held=False):
     """Fails unless the diagram gains each class, with an arrow from it,
-    and each field, beside the page's."""
-    old = region(page, fragment.parent.name, fragment.stem)
-    new = fragment.read_text(encoding="utf-8")
-    gained = list((collections.Counter(new.splitlines()) -
-                   collections.Counter(old.splitlines())).elements())
+    and each field, beside the page's; or, if HELD, holds each (the page
+    may show them already)."""
+    new = fragment.read_text(encoding="utf-8").splitlines()
+    gained = new
+    if not held:
+        old = region(page, fragment.parent.name, fragment.stem).splitlines()
+        gained = list((collections.Counter(new) -
+                       collections.Counter(old)).elements())
     wanted = {f"class {c}": rf"\s*class {c}\b.*" for c in classes}
     wanted |= {f"an arrow from {c}": rf"\s*{c} \S+ \S+.*" for c in classes}
     wanted |= {f"field {f}": rf"\s*[-+#]\S.* {f}" for f in fields}
     missing = [what for what, pattern in wanted.items()
                if not any(re.fullmatch(pattern, line) for line in gained)]
+    verb, lines = ("holds", "its lines") if held else ("gains",
+                                                        "the lines it gains")
     if not wanted or missing:
         raise Failed(f"the class diagram lacks "
-                     f"{', '.join(missing) or 'any class or field'}; the lines "
-                     f"it gains: {' / '.join(l.strip() for l in gained)}")
-    print(f"the class diagram gains {', '.join(sorted(wanted))}")
+                     f"{', '.join(missing) or 'any class or field'}; {lines}: "
+                     f"{' / '.join(l.strip() for l in gained)}")
+    print(f"the class diagram {verb} {', '.join(sorted(wanted))}")
 
 
 def build_copy(arguments, copy, changed, files):
@@ -327,12 +376,56 @@ def build_copy(arguments, copy, changed, files):
     return build
 
 
+def in_place(placed, copy):
+    """Which blocks of PLACED are in COPY already: judged last block first,
+    each in its files as the later blocks left them, so that a block may go
+    beside a line that a later one replaced. Returns (in place, missing),
+    each a list of (block, file)."""
+    files = {name: (copy / name).read_text(encoding="utf-8")
+             .splitlines(keepends=True)
+             for block in placed for name in block.files}
+    found, missing = [], []
+    for block in reversed(placed):
+        here, gone = [], []
+        for name in block.files:
+            before = block.undone(files[name], name)
+            if before is None:
+                gone.append((block, name))
+            else:
+                files[name] = before
+                here.append((block, name))
+        found[:0], missing[:0] = here, gone
+    return found, missing
+
+
+def steps_taken(placed, copy):
+    """Whether the blocks are in COPY already (True) or none is (False);
+    fails, naming those missing, when only some are."""
+    found, missing = in_place(placed, copy)
+    if found and missing:
+        there = sorted({str(block.number) for block, _ in found}, key=int)
+        raise Failed(
+            "the steps are in the tree in part: "
+            + "; ".join(f"{block} is not in {name}" for block, name in missing)
+            + ", as it reads where its words put it, though "
+            + (f"block {there[0]} is" if len(there) == 1 else
+               f"blocks {', '.join(there)} are")
+            + ": "
+            "follow the steps missing, or undo the others")
+    for block, name in found:
+        print(f"{block}: in place in {name}")
+    return bool(found)
+
+
 def follow(arguments, copy):
-    """Follows the section's steps in COPY, a copy of the project."""
+    """Follows the section's steps in COPY, a copy of the project, or, if
+    they were followed in the tree already, checks what they made."""
     page = copy / arguments.design / "README.md"
     placed = blocks(page, copy)
-    for block in placed:
-        block.place(copy)
+    taken = steps_taken(placed, copy)
+    if not taken:
+        for block in placed:
+            block.place(copy)
     changed = {(copy / name).resolve() for b in placed for name in b.files}
     if arguments.clang_format:
         run([arguments.clang_format, "--dry-run", "--Werror",
@@ -342,11 +435,16 @@ def follow(arguments, copy):
     build = build_copy(arguments, copy, changed, files)
     names, others, pattern = tests(arguments.ctest, build, arguments.design,
                                    files, copy)
-    new = names - tests(arguments.ctest, arguments.build, arguments.design)[0]
-    if not new:
-        raise Failed(f"no test of {arguments.design} is new: the section's "
-                     "tests do not run on the condiment")
-    print("new tests:", *sorted(new), sep="\n  ")
+    if taken:
+        print(f"the steps were followed in the tree: the tests of "
+              f"{arguments.design} and the class diagram need not be new")
+    else:
+        new = names - tests(arguments.ctest, arguments.build,
+                            arguments.design)[0]
+        if not new:
+            raise Failed(f"no test of {arguments.design} is new: the "
+                         "section's tests do not run on the condiment")
+        print("new tests:", *sorted(new), sep="\n  ")
     if others:
         print("tests of files the blocks reach:", *sorted(others),
               sep="\n  ")
@@ -354,7 +452,7 @@ def follow(arguments, copy):
          "--no-tests=error", "-R", pattern, "-LE", "docs"],
         f"a test of {arguments.design}, or of a file the blocks reach, fails")
     check_diagram(build / arguments.fragment, page,
-                  *declared(placed, copy, arguments.design))
+                  *declared(placed, copy, arguments.design), held=taken)
 
 
 def main():
