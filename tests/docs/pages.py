@@ -24,7 +24,8 @@ that rewrites a kept file copies it to STAGED/kept/PATH (PATH from the root)
 and rewrites the copy; what it renders from one goes to
 STAGED/fragments/KIND/NAME.md. `write`, the last step, renders every page
 from STAGED's files before the build's and the tree's; only once every page
-renders does it write the pages and copy the kept files into the tree.
+renders does it write the pages and copy the kept files into the tree, and
+the staged fragments into BUILD, where `check` then finds what the pages show.
 `setup` runs the tests that produce fragments (CTest fixture docs_fragments,
 and what that fixture needs), `step` any other step; when one fails, its
 last lines say what that means.
@@ -57,9 +58,14 @@ class Sources:
     def __init__(self, root, build, staged=None):
         self.files = [root]
         self.fragments = [build / "docs" / "fragments"]
+        # What makes a missing fragment: the build, when a page is checked;
+        # when regenerating, a step before, so a fault of the tools.
+        build_it = shlex.join(["cmake", "--build", str(build)])
+        self.remedy = f"; build it with: {build_it}"
         if staged:
             self.files.insert(0, staged / "kept")
             self.fragments.insert(0, staged / "fragments")
+            self.remedy = ""
 
     @staticmethod
     def first(folders, name):
@@ -76,8 +82,8 @@ class Sources:
         path = self.first(self.fragments, Path(kind, name + ".md"))
         if not path.exists():
             raise Stale(f"region '{kind} {name}': no fragment {path}: the "
-                        f"producer of kind {kind} has not written it "
-                        f"({REGENERATE} runs every producer)")
+                        f"producer of kind {kind} has not written it"
+                        f"{self.remedy}")
         return path.read_text(encoding="utf-8")
 
 
@@ -278,6 +284,13 @@ def write(args):
         if text != new:
             (args.root / page).write_text(new, encoding="utf-8")
             rewritten.append(page)
+    # The build's fragments become those the pages now show, so that the
+    # pages' checks in this build pass without building again.
+    staged = args.staged / "fragments"
+    for path in sorted(p for p in staged.rglob("*") if p.is_file()):
+        fragment = args.build / "docs" / "fragments" / path.relative_to(staged)
+        fragment.parent.mkdir(parents=True, exist_ok=True)
+        fragment.write_bytes(path.read_bytes())
     for name in rewritten:
         print(f"{name}: rewritten")
     if not rewritten:
