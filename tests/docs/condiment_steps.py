@@ -380,7 +380,8 @@ def in_place(placed, copy):
     """Which blocks of PLACED are in COPY already: judged last block first,
     each in its files as the later blocks left them, so that a block may go
     beside a line that a later one replaced. Returns (in place, missing),
-    each a list of (block, file)."""
+    each a list of (block, file), and {file: its lines as they were before
+    the blocks found}."""
     files = {name: (copy / name).read_text(encoding="utf-8")
              .splitlines(keepends=True)
              for block in placed for name in block.files}
@@ -395,13 +396,13 @@ def in_place(placed, copy):
                 files[name] = before
                 here.append((block, name))
         found[:0], missing[:0] = here, gone
-    return found, missing
+    return found, missing, files
 
 
 def steps_taken(placed, copy):
     """Whether the blocks are in COPY already (True) or none is (False);
     fails, naming those missing, when only some are."""
-    found, missing = in_place(placed, copy)
+    found, missing, _ = in_place(placed, copy)
     if found and missing:
         there = sorted({str(block.number) for block, _ in found}, key=int)
         raise Failed(

@@ -3,7 +3,8 @@
     condiment_steps_test.py --root ROOT --designs DESIGN... [unittest options]
 
 Each DESIGN's own "Add a condiment" section is followed in a scratch copy of
-the files it changes: none of its blocks is in place before, each after,
+the files it changes (as they were before it, if the tree has its steps
+already): none of its blocks is in place before, each after,
 and a block left out, moved or edited is named as missing. The class
 diagram's check is tried on small fixtures.
 """
@@ -22,11 +23,15 @@ ROOT, DESIGNS = Path(), []
 
 def scratch(folder, design):
     """A copy, in FOLDER, of DESIGN's README and the files its blocks
-    change; returns the blocks, read from the copy."""
-    for block in steps.blocks(ROOT / design / "README.md", ROOT):
-        for name in block.files:
-            (folder / name).parent.mkdir(parents=True, exist_ok=True)
-            shutil.copy2(ROOT / name, folder / name)
+    change, as they were before the blocks if the tree has them already;
+    returns the blocks, read from the copy."""
+    placed = steps.blocks(ROOT / design / "README.md", ROOT)
+    found, missing, before = steps.in_place(placed, ROOT)
+    if found and missing:
+        steps.steps_taken(placed, ROOT)
+    for name, lines in before.items():
+        (folder / name).parent.mkdir(parents=True, exist_ok=True)
+        (folder / name).write_text("".join(lines), encoding="utf-8")
     (folder / design).mkdir(exist_ok=True)
     shutil.copy2(ROOT / design / "README.md", folder / design / "README.md")
     return steps.blocks(folder / design / "README.md", folder)
@@ -83,7 +88,7 @@ class InPlaceTest(unittest.TestCase):
                 placed = scratch(folder, design)
                 for block in placed:
                     block.place(folder)
-                found, missing = steps.in_place(placed, folder)
+                found, missing, _ = steps.in_place(placed, folder)
                 self.assertEqual(missing, [])
                 self.assertEqual(
                     found, [(b, n) for b in placed for n in b.files])
@@ -120,7 +125,7 @@ class InPlaceTest(unittest.TestCase):
         for name in block.files:
             if fault:
                 edit(folder, name, fault(block))
-        found, missing = steps.in_place(placed, folder)
+        found, missing, _ = steps.in_place(placed, folder)
         self.assertIn((block, block.files[0]), missing)
         self.assertNotIn(block, [b for b, _ in found])
         if others_found:
