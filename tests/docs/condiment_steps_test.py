@@ -114,7 +114,8 @@ class InPlaceTest(unittest.TestCase):
                         self.check_named(design, number, others_found, fault)
 
     def check_named(self, design, number, others_found, fault):
-        folder = self.folder / design / str(number) / getattr(fault, "__name__", "none")
+        case = getattr(fault, "__name__", "left_out")
+        folder = self.folder / design / str(number) / case
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir(parents=True)
         placed = scratch(folder, design)
