@@ -160,7 +160,9 @@ export function sitePages(root, starts) {
   const fence = md.renderer.rules.fence;
   md.renderer.rules.fence = (tokens, i, options, env, self) => {
     if (tokens[i].info.trim() !== "mermaid") {
-      return fence(tokens, i, options, env, self);
+      // A block wider than the page scrolls: focusable, a keyboard scrolls it.
+      return fence(tokens, i, options, env, self)
+        .replace(/^<pre>/, '<pre tabindex="0">');
     }
     env.diagrams = true;
     return `<pre class="mermaid">${escapeHtml(tokens[i].content)}</pre>\n`;
@@ -193,7 +195,7 @@ export function sitePages(root, starts) {
       const text = readFileSync(join(root, path), "utf8");
       return { text: shell(at, path, path,
         `<h1><code>${escapeHtml(path)}</code></h1>\n` +
-        `<pre class="source"><code>${escapeHtml(text)}` +
+        `<pre class="source" tabindex="0"><code>${escapeHtml(text)}` +
         "</code></pre>\n", false) };
     },
     copy({ path }) {

@@ -87,7 +87,7 @@ test("each link leads to the site's copy of what it names", (t) => {
     ["root-page", "tests", "tests-1"]);
   assert.match(page, /<title>Root page · Brimwell Coffee<\/title>/);
   assert.match(page, /<pre class="mermaid">graph LR\n {2}A --&gt; B\n<\/pre>/);
-  assert.match(page, /<code class="language-cpp">int x = 1 &lt; 2;/);
+  assert.match(page, /<pre tabindex="0"><code class="language-cpp">int x = 1 &lt; 2;/);
   assert.deepEqual(warnings.map((w) => w.match(/the link (\S+)/)[1]),
     ["missing.md", "../outside.md"]);
 
@@ -98,7 +98,7 @@ test("each link leads to the site's copy of what it names", (t) => {
   assert.deepEqual(attributes(written.get("b/index.html").text, "href"),
     ["data:,", "../pages.css", "../index.html", "one.cpp.html", "sub/index.html"]);
   assert.match(written.get("b/one.cpp.html").text,
-    /<pre class="source"><code>int main\(\) \{ return 1 &lt; 2; \}\n<\/code><\/pre>/);
+    /<pre class="source" tabindex="0"><code>int main\(\) \{ return 1 &lt; 2; \}\n<\/code><\/pre>/);
   assert.equal(written.get("pic.png").copy, join(root, "pic.png"));
 });
 
