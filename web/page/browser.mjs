@@ -5,7 +5,9 @@ import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { pathToFileURL } from "node:url";
 import { join } from "node:path";
-import { chromium } from "playwright-core";
+import { requirePackage } from "./packages.mjs";
+
+const { chromium } = requirePackage("playwright-core");
 
 // Serves the folder on a free port of the loopback address; resolves to the
 // server's process and its URL once it listens. Its output is read to the

@@ -138,7 +138,7 @@ async function checkDrink(page, steps, what) {
     same(got.steps, steps, `${at}: the drink answered`);
     if (!want.made) {
       same(got.why, want.why, `${at}: why it cannot make it`);
-      const readme = readFileSync(join(root, design, "README.md"), "utf8");
+      const readme = readFileSync(join(site, design, "README.html"), "utf8");
       const text = got.readme && await linked(page, got.readme);
       check(text === readme, `${at}: README link ${got.readme} leads to ` +
         `${text ? "another text" : "nothing"}`);

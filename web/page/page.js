@@ -147,7 +147,7 @@ function changed() {
 // The design's README, which the site carries beside the page.
 function readmeLink(design) {
   const path = `${design}/README.md`;
-  return el("a", { href: path }, path);
+  return el("a", { href: `${design}/README.html` }, path);
 }
 
 function allocationRows(result) {
