@@ -29,8 +29,10 @@ function serve(python, folder) {
 // Opens index.html of the site served (or from file:// if `file`), with
 // every error the page logs, a request that fails and a response that is
 // not found collected in `problems`.
+// `prepare(page)` runs before the page is opened; `hash` is the address's
+// fragment to open it with.
 export async function openSite({ site, chromiumPath, python, file = false,
-  viewport = { width: 1400, height: 1000 } }) {
+  viewport = { width: 1400, height: 1000 }, prepare = null, hash = "" }) {
   const served = file ? null : await serve(python, site);
   let browser = null;
   const close = async () => {
@@ -58,8 +60,9 @@ export async function openSite({ site, chromiumPath, python, file = false,
         problems.push(`${response.status()}: ${response.url()}`);
       }
     });
-    await page.goto(file ? pathToFileURL(join(site, "index.html")).href
-      : served.url);
+    await prepare?.(page);
+    await page.goto((file ? pathToFileURL(join(site, "index.html")).href
+      : served.url) + hash);
     return { page, problems, close };
   } catch (error) {
     await close();

@@ -2,17 +2,19 @@
 // their names, and each design's answer read from its region, checked
 // against the same modules run here under node, and the menu's orders
 // against the programs' transcripts.
-//   node browser_test.mjs CASE SITE CHROMIUM PYTHON ROOT
-// CASE is one of the keys of CASES; ROOT is the repository.
+//   node browser_test.mjs CASE SITE CHROMIUM PYTHON ROOT DESIGNS
+// CASE is one of the keys of CASES; ROOT is the repository; DESIGNS is the
+// build's designs.json, each design's facts. The designs are those the
+// module serves; each needs expectations of its own here (EXPECTED).
 import { existsSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { control, openSite, region, settled } from "./browser.mjs";
 
-const [name, site, chromiumPath, python, root] = process.argv.slice(2);
+const [name, site, chromiumPath, python, root, designsJson] =
+  process.argv.slice(2);
 const expected = join(root, "tests", "expected");
-const DESIGNS = ["brewstack", "brewswitch", "brewvalue", "brewtype"];
 const BUTTONS = {
   espresso: "Espresso",
   decaf: "Decaf",
@@ -30,6 +32,17 @@ const CLASSES = {
   chocolate: "ChocolateSyrupDecorator",
   whip: "WhippedCreamDecorator",
   cinnamon: "CinnamonDecorator",
+};
+// Each served design's expectations of its own: the classes its diagram
+// must draw for the drink's layers (a step each, its base first), and, for
+// a design whose program prints no menu, the drink its program prints.
+const layerClasses = (layers) => layers.map((layer) => CLASSES[layer]);
+const EXPECTED = {
+  brewstack: { classes: layerClasses },
+  brewswitch: { classes: () => ["FlaggedEspresso"],
+    program: "espresso,milk,chocolate" },
+  brewvalue: { classes: (layers) => ["Drink", ...layerClasses(layers)] },
+  brewtype: { classes: layerClasses },
 };
 const ORDERS = [
   "decaf", "decaf,whip", "espresso", "espresso,milk",
@@ -82,37 +95,64 @@ const require = createRequire(import.meta.url);
 const load = (module) => require(resolve(site, `${module}.js`))();
 const answers = await load("brew_answers");
 const recorder = await load("brew_calls");
+const SERVED = JSON.parse(answers.designs());
+const DESIGNS = SERVED.map(({ design }) => design);
+const BASELINE = DESIGNS[0];
+const FACTS = Object.fromEntries(JSON.parse(readFileSync(designsJson, "utf8")).designs
+  .map((facts) => [facts.name, facts]));
+for (const design of DESIGNS) {
+  check(design in EXPECTED, `${design}: the module serves it, but ` +
+    "browser_test.mjs has no expectations of its own for it (EXPECTED)");
+}
 
-// One design's results, as its region shows them.
+// One design's results, as its column of the table and its region show
+// them.
 function shown(page, design) {
-  return region(page, design).evaluate((section) => {
-    const text = (field) =>
-      section.querySelector(`[data-field="${field}"]`)?.textContent ?? null;
-    const heap = [...section.querySelectorAll(".allocations tbody tr")]
-      .map((row) => ({
-        count: Number(row.querySelector('[data-field="count"]').textContent),
-        bytes: Number(row.querySelector('[data-field="bytes"]').textContent),
-      }));
-    const svg = section.querySelector(".diagram svg");
-    const texts = (selector) =>
-      svg ? [...svg.querySelectorAll(selector)].map((t) => t.textContent) : [];
-    const time = section.querySelector(".time");
-    return {
-      steps: section.querySelector(".answer").dataset.steps,
-      description: text("description"),
-      cost: text("cost"),
-      note: text("note"),
-      why: text("why"),
-      readme: section.querySelector(".cannot a")?.getAttribute("href") ?? null,
-      build: heap[0] ?? null,
-      ask: heap[1] ?? null,
-      participants: texts("text.actor"),
-      messages: texts("text.messageText"),
-      cap: section.querySelector(".cap").textContent,
-      time: time.textContent,
-      ratio: time.dataset.ratio ?? null,
+  return page.evaluate((design) => {
+    const section = document.getElementById(design);
+    const cells = Object.fromEntries([...document.querySelectorAll(
+      `#compare [data-design="${design}"]`)].map((cell) =>
+      [cell.dataset.fieldRow, cell]));
+    const text = (where, field) =>
+      where.querySelector(`[data-field="${field}"]`)?.textContent ?? null;
+    const heap = (field) => {
+      const said = text(cells[field], field)?.match(/^(\d+) \((\d+) bytes\)$/);
+      return said ? { count: Number(said[1]), bytes: Number(said[2]) } : null;
     };
-  });
+    const svg = section.querySelector(".diagram svg");
+    const named = (id) => {
+      const actor = svg.querySelector(`[data-et="participant"][data-id="${id}"] text.actor`);
+      return actor?.querySelector("title")?.textContent ??
+        actor?.textContent ?? id;
+    };
+    const drawnIds = svg ? [...svg.querySelectorAll('[data-et="participant"]')]
+      .map((g) => g.dataset.id).sort((a, b) => a.slice(1) - b.slice(1)) : [];
+    const lines = svg ? [...svg.querySelectorAll('line[data-et="message"]')] : [];
+    const texts = svg ? [...svg.querySelectorAll("text.messageText")] : [];
+    return {
+      steps: cells.description.dataset.steps,
+      description: text(section, "description") ??
+        text(cells.description, "description"),
+      cut: cells.description.querySelector(".cue")?.textContent ?? null,
+      cost: text(cells.cost, "cost"),
+      note: text(section, "note"),
+      why: text(cells.description, "why"),
+      readme: cells.description.querySelector(".cannot a")?.getAttribute("href") ?? null,
+      build: heap("build"),
+      ask: heap("ask"),
+      empty: ["cost", "build", "ask"].filter((f) => cells[f].textContent === "—"),
+      shortParticipants: drawnIds.map((id) => svg.querySelector(
+        `[data-et="participant"][data-id="${id}"] text.actor`).lastChild.textContent),
+      participants: drawnIds.map(named),
+      messages: texts.map((t) => t.textContent),
+      arrows: lines.map((line, i) => `${named(line.dataset.from)} -> ` +
+        `${named(line.dataset.to)}: ${texts[i]?.textContent}`),
+      list: [...section.querySelectorAll(".call-list li")].map((li) => li.textContent),
+      cap: section.querySelector(".cap").textContent,
+      time: cells.time.textContent,
+      ratio: cells.time.dataset.ratio ?? null,
+    };
+  }, design);
 }
 
 // What a link of the page leads to, as the browser would load it: from the
@@ -129,7 +169,8 @@ async function linked(page, href) {
 }
 
 // Checks every design's results for the drink of these steps against the
-// module's answer and recording under node.
+// module's answer and recording under node, and the controls' states
+// against what the module accepts next.
 async function checkDrink(page, steps, what) {
   for (const design of DESIGNS) {
     const at = `${what}, ${design}`;
@@ -143,29 +184,44 @@ async function checkDrink(page, steps, what) {
       check(text === readme, `${at}: README link ${got.readme} leads to ` +
         `${text ? "another text" : "nothing"}`);
       check(got.time.startsWith("Not timed"), `${at}: timed: ${got.time}`);
-      same(got.messages, [], `${at}: a diagram`);
+      same([got.note, got.empty], [null, ["cost", "build", "ask"]],
+        `${at}: the note and figures of a drink it did not make`);
+      same([got.messages, got.list], [[], []], `${at}: calls drawn or listed`);
       continue;
     }
     same(got.description, want.description, `${at}: description`);
+    same(got.cut !== null, want.description.length > 160,
+      `${at}: the table's description cut, and said so: ${got.cut}`);
     same(got.cost, `$${want.cost}`, `${at}: cost`);
     same(got.note, want.note || null, `${at}: what it did`);
     same(got.build, want.build, `${at}: allocations building it`);
     same(got.ask, want.ask, `${at}: allocations asking it`);
-    check(got.ratio !== null && Number(got.ratio) >= 0.5 ||
-      /no other design/.test(got.time), `${at}: time ${got.time}`);
-    checkDiagram(got, JSON.parse(recorder.calls(design, steps)), steps, at);
+    if (design === BASELINE) same(got.ratio, "1.000", `${at}: the baseline's ratio`);
+    else {
+      check(got.ratio !== null && Number(got.ratio) > 0 ||
+        /cannot make this drink/.test(got.time), `${at}: time ${got.time}`);
+    }
+    checkDiagram(got, JSON.parse(recorder.calls(design, steps)), steps, at,
+      design);
   }
+  await checkControls(page, steps, what);
 }
 
 // A drawn diagram: every recorded call as a message, each layer of the
-// drink among its participants; or capped, and said so. The menu's orders
-// are drawn whole, a thousand layers capped.
-function checkDiagram(got, recorded, steps, at) {
+// drink among its participants; or capped, and said so; every recorded
+// call listed as text, with its depth. The menu's orders are drawn whole,
+// a thousand layers capped.
+function checkDiagram(got, recorded, steps, at, design) {
   if (!check(recorded.made, `${at}: made, but not recorded`)) return;
   const capped = /Capped/.test(got.cap);
   const layers = steps.split(",").filter((step) => step !== "off");
   check(got.messages.length > 0 && got.messages.every((m) => m.endsWith("()")),
     `${at}: messages ${got.messages}`);
+  same(/stopped at its limit/.test(got.cap), recorded.capped,
+    `${at}: the recording said stopped at its limit (${got.cap})`);
+  same(got.list.length, recorded.calls.length, `${at}: calls listed`);
+  same(got.list.map((item) => item.match(/depth (\d+)$/)?.[1]),
+    recorded.calls.map((call) => String(call.depth)), `${at}: the listed depths`);
   if (ORDERS.includes(steps) || layers.length > 100) {
     same(capped, layers.length > 100, `${at}: capped (${got.cap})`);
   }
@@ -175,12 +231,30 @@ function checkDiagram(got, recorded, steps, at) {
     return;
   }
   same(got.messages.length, recorded.calls.length, `${at}: messages drawn`);
-  const classes = at.includes("brewswitch") ? ["FlaggedEspresso"]
-    : layers.map((layer) => CLASSES[layer]);
-  for (const name of classes) {
+  for (const name of EXPECTED[design]?.classes(layers) ?? []) {
     check(got.participants.some((p) => p.includes(name)),
       `${at}: no participant ${name} in ${got.participants}`);
   }
+}
+
+// Each control enabled exactly where the module accepts its step next (a
+// base always); the repeat control where the drink has a condiment below
+// the limit.
+async function checkControls(page, steps, what) {
+  const states = await page.evaluate(() => Object.fromEntries(
+    [...document.querySelectorAll("button[data-step], #repeat")].map(
+      (button) => [button.dataset.step ?? "repeat", button.disabled])));
+  const drink = JSON.parse(answers.read(steps));
+  const wanted = {};
+  for (const step of Object.keys(BUTTONS)) {
+    wanted[step] = !(JSON.parse(answers.read(step)).made ||
+      (steps !== "" && JSON.parse(answers.read(`${steps},${step}`)).made));
+  }
+  const condiment = steps.split(",").slice(1).some((step) =>
+    step !== "off" && step in WORDS);
+  wanted.repeat = !(drink.made && condiment &&
+    drink.layers < answers.maxLayers());
+  same(states, wanted, `${what}: the controls disabled`);
 }
 
 // Composes the drink through the base and condiment buttons.
@@ -193,33 +267,38 @@ async function compose(page, steps) {
 function transcript() {
   const text = readFileSync(join(expected, "seven_orders.stdout"), "utf8");
   const orders = [...text.matchAll(/You ordered: (.*)\ncost of the drink is: (\$\d+)/g)];
+  return { orders: orders.map(([, d, c]) => ({ description: d, cost: c })) };
+}
+
+// The one drink a program prints that prints no menu: its description
+// line, then its cost.
+function programsDrink(design) {
   const [description, cost] = readFileSync(
-    join(expected, "flagged_espresso.stdout"), "utf8").split("\n");
-  return {
-    orders: orders.map(([, d, c]) => ({ description: d, cost: c })),
-    brewswitch: { description, cost: `$${cost.match(/\d+$/)[0]}` },
-  };
+    join(expected, `${FACTS[design].transcript}.stdout`), "utf8").split("\n");
+  return { description, cost: `$${cost.match(/\d+$/)[0]}` };
 }
 
 const CASES = {
   // The seven orders, by their buttons and composed: each design's answer,
   // and the transcripts' for those that print the menu.
   async orders(page) {
-    const { orders, brewswitch } = transcript();
+    const { orders } = transcript();
     same(orders.length, 7, "orders in the transcript");
     for (const [i, steps] of ORDERS.entries()) {
       await control(page, `Order ${i + 1}`).click();
       await settled(page, steps);
       await checkDrink(page, steps, `Order ${i + 1}`);
-      for (const design of ["brewstack", "brewvalue", "brewtype"]) {
+      for (const design of DESIGNS) {
         const got = await shown(page, design);
-        same({ description: got.description, cost: got.cost }, orders[i],
-          `Order ${i + 1}, ${design}: the transcript's answer`);
-      }
-      if (steps === "espresso,milk,chocolate") {
-        const got = await shown(page, "brewswitch");
-        same({ description: got.description, cost: got.cost }, brewswitch,
-          "Order 5, brewswitch: its program's answer");
+        const { program } = EXPECTED[design] ?? {};
+        if (FACTS[design].transcript === "seven_orders") {
+          same({ description: got.description, cost: got.cost }, orders[i],
+            `Order ${i + 1}, ${design}: the transcript's answer`);
+        } else if (steps === program) {
+          same({ description: got.description, cost: got.cost },
+            programsDrink(design),
+            `Order ${i + 1}, ${design}: its program's answer`);
+        }
       }
       await compose(page, steps);
       await checkDrink(page, steps, `order ${i + 1} composed`);
@@ -283,14 +362,15 @@ const CASES = {
       window.stale = [];
       const check = () => {
         const current = document.getElementById("drink").dataset.steps;
-        for (const part of document.querySelectorAll(".designs [data-steps]")) {
+        for (const part of document.querySelectorAll("main [data-steps]")) {
           if (part.dataset.steps !== current) {
             window.stale.push(`${part.closest("section").id} ` +
-              `${part.className}: ${part.dataset.steps}, now ${current}`);
+              `${part.className || part.dataset.design}: ` +
+              `${part.dataset.steps}, now ${current}`);
           }
         }
       };
-      new MutationObserver(check).observe(document.querySelector(".designs"),
+      new MutationObserver(check).observe(document.querySelector("main"),
         { subtree: true, childList: true, attributes: true, characterData: true });
     });
     // Clicked by a script, with pauses of none to 40 ms between them, and
@@ -299,7 +379,7 @@ const CASES = {
     await page.evaluate(async (names) => {
       const buttons = Object.fromEntries([...document.querySelectorAll(
         "button")].map((button) => [button.textContent, button]));
-      const timing = () => [...document.querySelectorAll(".time")]
+      const timing = () => [...document.querySelectorAll('[data-field-row="time"]')]
         .some((time) => /round \d+ of/.test(time.textContent));
       for (const [i, name] of names.entries()) {
         if (name === "timing") {

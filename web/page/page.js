@@ -381,6 +381,7 @@ function answerAll() {
     parts.diagram.replaceChildren();
     parts.diagram.dataset.steps = steps;
     parts.list.replaceChildren();
+    parts.list.dataset.steps = steps;
     parts.cap.textContent = "";
   }
   announce(results);
@@ -573,10 +574,10 @@ function label(svg, design, participants) {
   svg.setAttribute("role", "img");
   svg.setAttribute("aria-label", `${design}'s calls to answer the drink, ` +
     "as a sequence diagram; the list below gives them as text");
-  const actors = [...svg.querySelectorAll("text.actor")];
-  actors.forEach((text, i) => {
-    const whole = participants[i]?.whole;
-    if (whole && whole !== participants[i].owner) {
+  participants.forEach(({ owner, whole }, i) => {
+    const text = svg.querySelector(`[data-et="participant"][data-id="P${i}"] ` +
+      "text.actor");
+    if (text && whole !== owner) {
       const title = document.createElementNS("http://www.w3.org/2000/svg",
         "title");
       title.textContent = whole;
@@ -723,14 +724,14 @@ function fail(error) {
 function addTable(served) {
   const table = document.getElementById("compare");
   document.getElementById("compare-caption").textContent =
-    "Each design's answer. Time per question as a ratio to " +
-    `${page.baseline}'s, the baseline, which makes every drink.`;
+    "Each design's answer; its heap allocations as count (bytes); its " +
+    `time per question as a ratio to ${page.baseline}'s, the baseline.`;
   const rows = [
     ["description", "Description"],
     ["cost", "Cost"],
-    ["build", "Heap allocations building it, count (bytes)"],
-    ["ask", "Heap allocations asking it, count (bytes)"],
-    ["time", `Time per question, to ${page.baseline}'s`],
+    ["build", "Allocations building it"],
+    ["ask", "Allocations asking it"],
+    ["time", "Time per question"],
   ];
   const head = el("tr", {}, el("td"));
   const body = rows.map(([field, words]) =>
