@@ -456,7 +456,8 @@ function splitName(name) {
   const method = name.slice(from, end).replace(/<.*$/, "");
   const scope = scopes.filter((s) => /^[A-Z]/.test(s)).pop();
   if (!scope) return { owner: "(function)", whole: "(function)", method };
-  const whole = scope.replace(/\b[a-z_]\w*::/g, "");
+  const whole = scope.replace(/\b[a-z_]\w*::/g, "").replace(/>\s+>/g, ">>")
+    .replace(/>\s+>/g, ">>");
   return { owner: shortType(whole), whole, method };
 }
 
