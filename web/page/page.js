@@ -389,6 +389,7 @@ function answerAll() {
     { detail: { steps: [...page.steps], results } }));
   if (!page.answeredOnce) {
     page.answeredOnce = true;
+    performance.mark("brew-first-answer"); // for web/page/first_answer.mjs
     loadTheRest();
   }
   if (!steps) return;
