@@ -30,9 +30,10 @@ function serve(python, folder) {
 // every error the page logs, a request that fails and a response that is
 // not found collected in `problems`.
 // `prepare(page)` runs before the page is opened; `hash` is the address's
-// fragment to open it with.
+// fragment to open it with; `waitUntil` what of its loading to wait for.
 export async function openSite({ site, chromiumPath, python, file = false,
-  viewport = { width: 1400, height: 1000 }, prepare = null, hash = "" }) {
+  viewport = { width: 1400, height: 1000 }, prepare = null, hash = "",
+  waitUntil = "load" }) {
   const served = file ? null : await serve(python, site);
   let browser = null;
   const close = async () => {
@@ -62,7 +63,7 @@ export async function openSite({ site, chromiumPath, python, file = false,
     });
     await prepare?.(page);
     await page.goto((file ? pathToFileURL(join(site, "index.html")).href
-      : served.url) + hash);
+      : served.url) + hash, { waitUntil });
     return { page, problems, close };
   } catch (error) {
     await close();

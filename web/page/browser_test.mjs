@@ -776,7 +776,7 @@ const CASES = {
 const OPENING = {
   file: { hash: `#${ORDERS[4]}` },
   address: { hash: "#decaf,milk,milk" },
-  first: { hash: "#espresso,milk" },
+  first: { hash: "#espresso,milk", waitUntil: "commit" },
 };
 
 if (!(name in CASES)) {
