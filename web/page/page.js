@@ -870,11 +870,12 @@ async function start() {
   addTable(designs);
   addRegions(designs);
   watchTable();
-  for (const button of document.querySelectorAll("button[data-step]")) {
-    button.addEventListener("click", () => {
-      if (apply(button.dataset.step)) changed();
-    });
-  }
+  // Any button of a step, wherever on the page (the views may add some),
+  // applies it, as the module reads it.
+  document.addEventListener("click", (event) => {
+    const button = event.target.closest("button[data-step]");
+    if (button && !button.disabled && apply(button.dataset.step)) changed();
+  });
   for (const button of document.querySelectorAll("button[data-order]")) {
     button.addEventListener("click", () => {
       order(Number(button.dataset.order));
