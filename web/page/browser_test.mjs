@@ -461,6 +461,16 @@ const CASES = {
   // from each change on, no part of a design's results belongs to an earlier
   // drink.
   async stale(page) {
+    // Mermaid made to yield while it draws, as a later version may: a
+    // diagram of an earlier drink would then land after a newer click.
+    await page.evaluate(async () => {
+      const mermaid = await window.brew.mermaid;
+      const render = mermaid.render.bind(mermaid);
+      mermaid.render = async (...args) => {
+        await new Promise((resolve) => setTimeout(resolve, 15));
+        return render(...args);
+      };
+    });
     await page.evaluate(() => {
       window.stale = [];
       const check = () => {
