@@ -699,7 +699,7 @@ const CASES = {
             parseFloat(getComputedStyle(text).fontSize) * scale)),
           focusable: box.tabIndex === 0,
           cued: box.scrollWidth > box.clientWidth
-            ? !box.nextElementSibling.hidden : true,
+            ? !box.previousElementSibling.hidden : true,
         };
       });
       if (sizes === null) continue;

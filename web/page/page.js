@@ -770,7 +770,7 @@ function addRegions(served) {
       el("figcaption", { id: `${design}-calls` },
         `${design}: the calls its layers make to answer, recorded from its ` +
         "classes"),
-      parts.diagram, parts.diagramCue,
+      parts.diagramCue, parts.diagram,
       el("details", {}, el("summary", {}, "The calls, as a list"), parts.list),
       parts.cap);
     parts.region = el("section", { id: design, class: "design",
