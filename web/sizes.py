@@ -1,25 +1,35 @@
 #!/usr/bin/env python3
-"""Writes brew_sizes.js, the sizes of the site's modules, for the page.
+"""Writes brew_sizes.js, the sizes of the site as built, for the page.
 
-    sizes.py OUT ANSWERS CALLS BASES
+    sizes.py SITE ANSWERS CALLS BASES
 
-ANSWERS and CALLS are the site's modules (brew_answers.js, brew_calls.js),
-each a .js file with its .wasm inside, in base64; BASES is the answering
-module built with brewtype's two bases alone, so that the difference in
-.wasm is what brewtype's compiled-in drinks cost. OUT defines
-`brewModuleSizes`, in bytes:
-  {"brew_answers": {"js": ..., "wasm": ...},
-   "brew_calls": {"js": ..., "wasm": ..., "names": ...},
+SITE is the site's folder; ANSWERS and CALLS are its modules
+(brew_answers.js, brew_calls.js), each a .js file with its .wasm inside, in
+base64; BASES is the answering module built with brewtype's two bases
+alone, so that the difference in .wasm is what brewtype's compiled-in
+drinks cost. Writes SITE/brew_sizes.js, which defines `brewSiteSizes`, in
+bytes:
+  {"before": {"files": [...], "bytes": ..., "gzipped": ...},
+   "whole": {"files": N, "bytes": ..., "gzipped": ...},
+   "files": [every file of the site, by its path in it],
+   "modules": {"brew_answers": {"js": ..., "wasm": ...},
+               "brew_calls": {"js": ..., "wasm": ..., "names": ...}},
    "brewtypeDrinks": {"wasm": ...}}
-where "names" is the recording module's name section, which names the
-functions it records.
+"before" holds what the page loads before its first answer: index.html and
+the scripts and style sheets it names; the page loads the rest after. The
+whole site counts every file in the folder, this one among them. Prints the
+two totals.
 """
 
 import argparse
 import base64
+import gzip
+import html.parser
 import json
 import pathlib
 import re
+
+OUT = "brew_sizes.js"
 
 
 def wasm_of(module):
@@ -57,24 +67,71 @@ def name_section_size(wasm):
     return 0
 
 
+class Loaded(html.parser.HTMLParser):
+    """The local files a page names in its script and style sheet tags."""
+
+    def __init__(self):
+        super().__init__()
+        self.files = []
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        named = (attrs.get("src") if tag == "script" else
+                 attrs.get("href") if tag == "link" and
+                 attrs.get("rel") == "stylesheet" else None)
+        if named and ":" not in named:
+            self.files.append(named)
+
+
+def amount(paths):
+    data = [path.read_bytes() for path in paths]
+    return {"bytes": sum(map(len, data)),
+            "gzipped": sum(len(gzip.compress(d, 9, mtime=0)) for d in data)}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("out", type=pathlib.Path)
-    parser.add_argument("answers", type=pathlib.Path)
-    parser.add_argument("calls", type=pathlib.Path)
-    parser.add_argument("bases", type=pathlib.Path)
+    for name in ("site", "answers", "calls", "bases"):
+        parser.add_argument(name, type=pathlib.Path)
     args = parser.parse_args()
     answers, calls = wasm_of(args.answers), wasm_of(args.calls)
-    sizes = {
-        "brew_answers": {"js": args.answers.stat().st_size,
-                         "wasm": len(answers)},
-        "brew_calls": {"js": args.calls.stat().st_size, "wasm": len(calls),
-                       "names": name_section_size(calls)},
-        "brewtypeDrinks": {"wasm": len(answers) - len(wasm_of(args.bases))},
-    }
-    args.out.write_text(
-        "// The sizes of this site's modules in bytes, as built (web/sizes.py).\n"
-        f"var brewModuleSizes = {json.dumps(sizes)};\n", encoding="utf-8")
+    page = Loaded()
+    page.feed((args.site / "index.html").read_text(encoding="utf-8"))
+    before = ["index.html", *page.files]
+    out = args.site / OUT
+    # The file measures itself: written until its size holds.
+    text = ""
+    for _ in range(4):
+        files = sorted(p for p in args.site.rglob("*") if p.is_file())
+        names = [p.relative_to(args.site).as_posix() for p in files]
+        if OUT not in names:
+            names.append(OUT)
+            files.append(out)
+            out.write_text(text, encoding="utf-8")
+        sizes = {
+            "before": {"files": before,
+                       **amount(args.site / name for name in before)},
+            "whole": {"files": len(files), **amount(files)},
+            "files": names,
+            "modules": {
+                "brew_answers": {"js": args.answers.stat().st_size,
+                                 "wasm": len(answers)},
+                "brew_calls": {"js": args.calls.stat().st_size,
+                               "wasm": len(calls),
+                               "names": name_section_size(calls)},
+            },
+            "brewtypeDrinks": {"wasm": len(answers) - len(wasm_of(args.bases))},
+        }
+        written = ("// The sizes of this site as built, in bytes (web/sizes.py).\n"
+                   f"var brewSiteSizes = {json.dumps(sizes)};\n")
+        if written == text:
+            break
+        text = written
+        out.write_text(text, encoding="utf-8")
+    kb = lambda a: f"{a['bytes'] / 1024:.1f} KB ({a['gzipped'] / 1024:.1f} KB gzipped)"
+    print(f"The site: {kb(sizes['before'])} before the first answer "
+          f"({', '.join(before)}); {kb(sizes['whole'])} in all, "
+          f"{sizes['whole']['files']} files")
 
 
 if __name__ == "__main__":

@@ -19,6 +19,10 @@ const { test } = require("node:test");
 
 const modulePath = process.argv[2];
 const loading = require(modulePath)();
+// The designs the module serves: each needs expectations of its own in
+// every table below that lists designs.
+const served = loading.then((module) =>
+  JSON.parse(module.designs()).map(({ design }) => design));
 
 const order6 = "Shot of espresso, with milk, with chocolate syrup, with whipped cream";
 const twelveLayers =
@@ -108,6 +112,27 @@ const drinks = [
     brewtype: ["Shot of espresso, with chocolate syrup, with milk", 6, 0, 0, 2, 96],
   },
   {
+    steps: "espresso,chocolate,chocolate",
+    brewstack: ["Shot of espresso, with chocolate syrup, with chocolate syrup", 5, 4, 88, 2, 96],
+    brewswitch: "it cannot add chocolate syrup twice",
+    brewvalue: ["Shot of espresso, with chocolate syrup, with chocolate syrup", 5, 3, 40, 2, 96],
+    brewtype: ["Shot of espresso, with chocolate syrup, with chocolate syrup", 5, 0, 0, 2, 96],
+  },
+  {
+    steps: "espresso,whip,whip",
+    brewstack: ["Shot of espresso, with whipped cream, with whipped cream", 5, 4, 88, 2, 96],
+    brewswitch: "it has no whipped cream",
+    brewvalue: ["Shot of espresso, with whipped cream, with whipped cream", 5, 3, 40, 2, 96],
+    brewtype: ["Shot of espresso, with whipped cream, with whipped cream", 5, 0, 0, 2, 96],
+  },
+  {
+    steps: "espresso,cinnamon,cinnamon",
+    brewstack: ["Shot of espresso, with cinnamon powder, with cinnamon powder", 5, 4, 96, 2, 96],
+    brewswitch: "it has no cinnamon powder",
+    brewvalue: ["Shot of espresso, with cinnamon powder, with cinnamon powder", 5, 3, 32, 2, 96],
+    brewtype: ["Shot of espresso, with cinnamon powder, with cinnamon powder", 5, 0, 0, 2, 96],
+  },
+  {
     steps: "decaf,cinnamon,off",
     brewstack: ["Cup of decaf coffee", 2, 3, 72, 1, 32],
     brewswitch: "it has no decaf",
@@ -139,13 +164,13 @@ const drinks = [
   },
 ];
 
-const designs = ["brewstack", "brewswitch", "brewvalue", "brewtype"];
-
 for (const drink of drinks) {
   test(drink.steps, async () => {
     const module = await loading;
-    for (const design of designs) {
+    for (const design of await served) {
       const expected = drink[design];
+      assert.ok(expected !== undefined, `${design}: served, but this test ` +
+        `expects no answer of it for ${drink.steps}: add one to \`drinks\``);
       const answer = JSON.parse(module.answer(design, drink.steps));
       if (typeof expected === "string") {
         assert.equal(answer.made, false, design);
@@ -165,17 +190,45 @@ for (const drink of drinks) {
   });
 }
 
-// What each design's note says it did with an `off` step.
-test("the notes on switching cinnamon off", async () => {
+// Each design's note on what it did with the steps, word for word: none,
+// one `off` step of each kind, and one of both kinds in one drink.
+const switched = {
+  brewstack: "switched off in place, through the chain's pointers: every later " +
+    "answer that reaches this cinnamon changes, whichever layer is asked",
+  brewvalue: "switched off while still a CinnamonDecorator value, before it was " +
+    "made part of a Drink",
+  brewtype: "switched off while the outermost value, before it was wrapped",
+};
+const keptOn = {
+  brewvalue: "the cinnamon was already part of a Drink, which kept its switch on",
+  brewtype: "the cinnamon was already held inside another layer's value, where " +
+    "nothing reaches its switch: it stayed on",
+};
+const notes = [
+  ["decaf,milk", { brewstack: "", brewvalue: "", brewtype: "" }],
+  ["espresso,chocolate,milk", { brewswitch: "its flags keep no order: it names the milk first" }],
+  ["espresso,milk,chocolate", { brewswitch: "" }],
+  ["decaf,cinnamon,off", switched],
+  ["espresso,milk,chocolate,whip,cinnamon,off", switched],
+  ["decaf,cinnamon,milk,off", { brewstack: switched.brewstack, ...keptOn }],
+  ["espresso,cinnamon,off,cinnamon,milk,off", {
+    brewstack: switched.brewstack,
+    brewvalue: `one cinnamon ${switched.brewvalue}; another: ${keptOn.brewvalue}`,
+    brewtype: `one cinnamon ${switched.brewtype}; another: ${keptOn.brewtype}`,
+  }],
+];
+test("each design's note on what it did, word for word", async () => {
   const module = await loading;
-  const note = (design, steps) => JSON.parse(module.answer(design, steps)).note;
-  assert.match(note("brewstack", "decaf,cinnamon,milk,off"), /in place/);
-  assert.match(note("brewvalue", "decaf,cinnamon,off"), /before it was made part of a Drink/);
-  assert.match(note("brewvalue", "decaf,cinnamon,milk,off"), /kept its switch on/);
-  assert.match(note("brewtype", "decaf,cinnamon,off"), /outermost/);
-  assert.match(note("brewtype", "decaf,cinnamon,milk,off"), /stayed on/);
-  assert.match(note("brewswitch", "espresso,chocolate,milk"), /no order/);
-  assert.equal(note("brewvalue", "decaf,milk"), "");
+  for (const design of await served) {
+    assert.ok(notes.some(([, expected]) => design in expected),
+      `${design}: served, but this test expects no note of it: add one to \`notes\``);
+  }
+  for (const [steps, expected] of notes) {
+    for (const [design, note] of Object.entries(expected)) {
+      assert.equal(JSON.parse(module.answer(design, steps)).note, note,
+        `${design}: ${steps}`);
+    }
+  }
 });
 
 test("steps that make no drink are refused by every design", async () => {
@@ -189,16 +242,40 @@ test("steps that make no drink are refused by every design", async () => {
     ["espresso,milk,", /step 3 \(""\) is none of/],
     ["espresso,milk,decaf", /step 3 .* is a base/],
     ["espresso,off", /there is none yet/],
+    ["espresso,cinnamon,off,off", /step 4 .* the latest is off already/],
+    ["espresso,cinnamon,milk,off,off", /step 5 .* the latest is off already/],
     ["espresso" + ",milk".repeat(1001), /more than 1000 layers/],
   ];
   for (const [steps, why] of refusals) {
-    for (const design of designs) {
+    assert.deepEqual(JSON.parse(module.read(steps)).made, false, steps.slice(0, 30));
+    assert.match(JSON.parse(module.read(steps)).why, why, steps.slice(0, 30));
+    for (const design of await served) {
       const answer = JSON.parse(module.answer(design, steps));
       assert.equal(answer.made, false, `${design}: ${steps.slice(0, 30)}`);
       assert.match(answer.why, why, `${design}: ${steps.slice(0, 30)}`);
     }
   }
   assert.match(JSON.parse(module.answer("brewpot", "espresso")).why, /no design is named "brewpot"/);
+});
+
+test("the steps read: a drink's layers, its switches not among them", async () => {
+  const module = await loading;
+  const layers = (steps) => JSON.parse(module.read(steps)).layers;
+  assert.equal(layers("decaf"), 0);
+  assert.equal(layers("espresso,milk,milk"), 2);
+  assert.equal(layers("espresso,cinnamon,off,cinnamon"), 2);
+  assert.equal(layers("espresso" + ",whip".repeat(1000)), 1000);
+});
+
+test("the designs served, each with its README's words", async () => {
+  const module = await loading;
+  const designs = JSON.parse(module.designs());
+  assert.ok(designs.length > 0);
+  for (const { design, title, about } of designs) {
+    assert.match(design, /^[a-z]\w*$/);
+    assert.ok(title.length > 0 && !title.includes("\n"), `${design}: ${title}`);
+    assert.ok(about.length > 40 && !about.includes("\n"), `${design}: ${about}`);
+  }
 });
 
 test("a drink of the most layers accepted is answered", async () => {
@@ -221,6 +298,11 @@ test("brewtype holds every drink of up to four condiments", async () => {
   // The last of them, and one over.
   const four = JSON.parse(module.answer("brewtype", "decaf,cinnamon,cinnamon,cinnamon,cinnamon"));
   assert.equal(four.cost, 6);
-  const five = JSON.parse(module.answer("brewtype", "decaf,milk,milk,milk,milk,milk"));
-  assert.match(five.why, /fixed when they are compiled.*this one has 5/);
+  const said = (count) => "brewtype's drinks are types, fixed when they are " +
+    "compiled, and this build holds every drink of up to 4 condiments (682 " +
+    `types); this one has ${count}`;
+  for (const count of [5, 12]) {
+    const over = JSON.parse(module.answer("brewtype", "decaf" + ",milk".repeat(count)));
+    assert.equal(over.why, said(count));
+  }
 });

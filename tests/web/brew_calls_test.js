@@ -50,13 +50,18 @@ const milkOnEspresso = {
   ],
 };
 
-for (const [design, expected] of Object.entries(milkOnEspresso)) {
-  test(`${design}: milk on an espresso`, async () => {
-    const answer = recorded(await loading, design, "espresso,milk");
-    assert.deepEqual(shown(answer.calls), expected);
-    assert.equal(answer.capped, false);
-  });
-}
+// Every design the module serves, with its expected calls.
+test("milk on an espresso, in each design served", async () => {
+  const module = await loading;
+  for (const { design } of JSON.parse(module.designs())) {
+    const expected = milkOnEspresso[design];
+    assert.ok(expected, `${design}: served, but this test expects no calls ` +
+      "of it: add them to `milkOnEspresso`");
+    const answer = recorded(module, design, "espresso,milk");
+    assert.deepEqual(shown(answer.calls), expected, design);
+    assert.equal(answer.capped, false, design);
+  }
+});
 
 test("brewstack: the seventh order, each request down the whole chain", async () => {
   const answer = recorded(await loading, "brewstack", "espresso,milk,chocolate,whip,cinnamon,off");

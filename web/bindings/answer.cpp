@@ -56,6 +56,12 @@ std::string switchNote(const Order& order, std::string_view switched,
   return "";
 }
 
+std::string servedDesignsJson() {
+  return
+#include "served_designs_json.inc"
+      ;
+}
+
 std::string quoted(std::string_view text) {
   std::string json = "\"";
   for (const char c : text) {

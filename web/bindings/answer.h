@@ -92,6 +92,10 @@ BrewtypeHolds brewtypeHolds();
 // {"made": false, "why": ...}.
 std::string toJson(const Answer& answer);
 
+// The served designs, in order, as JSON: [{"design": ..., "title": ...,
+// "about": ...}], the title and about in the words of the design's README.
+std::string servedDesignsJson();
+
 // A JSON string of `text`, quoted.
 std::string quoted(std::string_view text);
 

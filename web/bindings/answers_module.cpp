@@ -28,6 +28,17 @@ double ask(const std::string& design, const std::string& steps,
   return answer.made ? answer.checksum : -1;
 }
 
+// Whether the steps make a drink, as every design reads them: its layers,
+// or why not, as JSON. The page checks its controls and its address by it.
+std::string readJson(const std::string& steps) {
+  const ReadOrder read = readSteps(steps);
+  if (!read.why.empty()) {
+    return R"({"made": false, "why": )" + quoted(read.why) + "}";
+  }
+  return R"({"made": true, "layers": )" +
+         std::to_string(read.order.layers.size()) + "}";
+}
+
 int maxLayersAccepted() { return static_cast<int>(maxLayers); }
 
 std::string brewtypeHoldsJson() {
@@ -48,6 +59,8 @@ std::string brewtypeHoldsJson() {
 EMSCRIPTEN_BINDINGS(brew_answers) {
   emscripten::function("answer", &brewweb::answer);
   emscripten::function("ask", &brewweb::ask);
+  emscripten::function("read", &brewweb::readJson);
+  emscripten::function("designs", &brewweb::servedDesignsJson);
   emscripten::function("maxLayers", &brewweb::maxLayersAccepted);
   emscripten::function("brewtypeHolds", &brewweb::brewtypeHoldsJson);
 }

@@ -207,4 +207,5 @@ void* emscripten_return_address(int /*level*/) { return nullptr; }
 
 EMSCRIPTEN_BINDINGS(brew_calls) {
   emscripten::function("calls", &brewweb::calls);
+  emscripten::function("designs", &brewweb::servedDesignsJson);
 }

@@ -75,6 +75,11 @@ ReadOrder readSteps(std::string_view steps) {
                        "yet");
       }
       Layer& layer = read.order.layers[*cinnamon];
+      if (layer.offWhileOutermost || layer.offWhileInside) {
+        return refused(shown() +
+                       " switches cinnamon off, and the latest is off "
+                       "already");
+      }
       const bool outermost = *cinnamon + 1 == read.order.layers.size();
       (outermost ? layer.offWhileOutermost : layer.offWhileInside) = true;
     } else if (const std::optional<Condiment> condiment =

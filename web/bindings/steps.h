@@ -38,7 +38,7 @@ struct ReadOrder {
 
 // Reads "espresso,milk,cinnamon,off": a base first, then any of milk,
 // chocolate, whip, cinnamon and off (which switches off the most recent
-// cinnamon layer).
+// cinnamon layer, once).
 ReadOrder readSteps(std::string_view steps);
 
 }  // namespace brewweb

@@ -31,8 +31,11 @@ function serve(python, folder) {
 // Opens index.html of the site served (or from file:// if `file`), with
 // every error the page logs, a request that fails and a response that is
 // not found collected in `problems`.
+// `prepare(page)` runs before the page is opened; `hash` is the address's
+// fragment to open it with; `waitUntil` what of its loading to wait for.
 export async function openSite({ site, chromiumPath, python, file = false,
-  viewport = { width: 1400, height: 1000 } }) {
+  viewport = { width: 1400, height: 1000 }, prepare = null, hash = "",
+  waitUntil = "load" }) {
   const served = file ? null : await serve(python, site);
   let browser = null;
   const close = async () => {
@@ -60,8 +63,9 @@ export async function openSite({ site, chromiumPath, python, file = false,
         problems.push(`${response.status()}: ${response.url()}`);
       }
     });
-    await page.goto(file ? pathToFileURL(join(site, "index.html")).href
-      : served.url);
+    await prepare?.(page);
+    await page.goto((file ? pathToFileURL(join(site, "index.html")).href
+      : served.url) + hash, { waitUntil });
     return { page, problems, close };
   } catch (error) {
     await close();

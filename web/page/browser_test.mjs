@@ -2,17 +2,22 @@
 // their names, and each design's answer read from its region, checked
 // against the same modules run here under node, and the menu's orders
 // against the programs' transcripts.
-//   node browser_test.mjs CASE SITE CHROMIUM PYTHON ROOT
-// CASE is one of the keys of CASES; ROOT is the repository.
+//   node browser_test.mjs CASE SITE CHROMIUM PYTHON ROOT DESIGNS
+// CASE is one of the keys of CASES; ROOT is the repository; DESIGNS is the
+// build's designs.json, each design's facts. The designs are those the
+// module serves; each needs expectations of its own here (EXPECTED).
 import { existsSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { control, openSite, region, settled } from "./browser.mjs";
+import { requirePackage } from "./packages.mjs";
 
-const [name, site, chromiumPath, python, root] = process.argv.slice(2);
+const axePath = requirePackage.resolve("axe-core/axe.min.js");
+
+const [name, site, chromiumPath, python, root, designsJson] =
+  process.argv.slice(2);
 const expected = join(root, "tests", "expected");
-const DESIGNS = ["brewstack", "brewswitch", "brewvalue", "brewtype"];
 const BUTTONS = {
   espresso: "Espresso",
   decaf: "Decaf",
@@ -30,6 +35,17 @@ const CLASSES = {
   chocolate: "ChocolateSyrupDecorator",
   whip: "WhippedCreamDecorator",
   cinnamon: "CinnamonDecorator",
+};
+// Each served design's expectations of its own: the classes its diagram
+// must draw for the drink's layers (a step each, its base first), and, for
+// a design whose program prints no menu, the drink its program prints.
+const layerClasses = (layers) => layers.map((layer) => CLASSES[layer]);
+const EXPECTED = {
+  brewstack: { classes: layerClasses },
+  brewswitch: { classes: () => ["FlaggedEspresso"],
+    program: "espresso,milk,chocolate" },
+  brewvalue: { classes: (layers) => ["Drink", ...layerClasses(layers)] },
+  brewtype: { classes: layerClasses },
 };
 const ORDERS = [
   "decaf", "decaf,whip", "espresso", "espresso,milk",
@@ -82,37 +98,65 @@ const require = createRequire(import.meta.url);
 const load = (module) => require(resolve(site, `${module}.js`))();
 const answers = await load("brew_answers");
 const recorder = await load("brew_calls");
+const SERVED = JSON.parse(answers.designs());
+const DESIGNS = SERVED.map(({ design }) => design);
+const BASELINE = DESIGNS[0];
+const FACTS = Object.fromEntries(JSON.parse(readFileSync(designsJson, "utf8")).designs
+  .map((facts) => [facts.name, facts]));
+for (const design of DESIGNS) {
+  check(design in EXPECTED, `${design}: the module serves it, but ` +
+    "browser_test.mjs has no expectations of its own for it (EXPECTED)");
+}
 
-// One design's results, as its region shows them.
+// One design's results, as its column of the table and its region show
+// them.
 function shown(page, design) {
-  return region(page, design).evaluate((section) => {
-    const text = (field) =>
-      section.querySelector(`[data-field="${field}"]`)?.textContent ?? null;
-    const heap = [...section.querySelectorAll(".allocations tbody tr")]
-      .map((row) => ({
-        count: Number(row.querySelector('[data-field="count"]').textContent),
-        bytes: Number(row.querySelector('[data-field="bytes"]').textContent),
-      }));
-    const svg = section.querySelector(".diagram svg");
-    const texts = (selector) =>
-      svg ? [...svg.querySelectorAll(selector)].map((t) => t.textContent) : [];
-    const time = section.querySelector(".time");
-    return {
-      steps: section.querySelector(".answer").dataset.steps,
-      description: text("description"),
-      cost: text("cost"),
-      note: text("note"),
-      why: text("why"),
-      readme: section.querySelector(".cannot a")?.getAttribute("href") ?? null,
-      build: heap[0] ?? null,
-      ask: heap[1] ?? null,
-      participants: texts("text.actor"),
-      messages: texts("text.messageText"),
-      cap: section.querySelector(".cap").textContent,
-      time: time.textContent,
-      ratio: time.dataset.ratio ?? null,
+  return page.evaluate((design) => {
+    const section = document.getElementById(design);
+    const cells = Object.fromEntries([...document.querySelectorAll(
+      `#compare [data-design="${design}"]`)].map((cell) =>
+      [cell.dataset.fieldRow, cell]));
+    const text = (where, field) =>
+      where.querySelector(`[data-field="${field}"]`)?.textContent ?? null;
+    const heap = (field) => {
+      const said = text(cells[field], field)?.match(/^(\d+) \((\d+) bytes\)$/);
+      return said ? { count: Number(said[1]), bytes: Number(said[2]) } : null;
     };
-  });
+    const svg = section.querySelector(".diagram svg");
+    const named = (id) => {
+      const actor = svg.querySelector(`[data-et="participant"][data-id="${id}"] text.actor`);
+      return actor?.querySelector("title")?.textContent ??
+        actor?.textContent ?? id;
+    };
+    const short = (id) => svg.querySelector(
+      `[data-et="participant"][data-id="${id}"] text.actor`)?.lastChild.textContent ?? id;
+    const drawnIds = svg ? [...svg.querySelectorAll('[data-et="participant"]')]
+      .map((g) => g.dataset.id).sort((a, b) => a.slice(1) - b.slice(1)) : [];
+    const lines = svg ? [...svg.querySelectorAll('line[data-et="message"]')] : [];
+    const texts = svg ? [...svg.querySelectorAll("text.messageText")] : [];
+    return {
+      steps: cells.description.dataset.steps,
+      description: text(section, "description") ??
+        text(cells.description, "description"),
+      cut: cells.description.querySelector(".cue")?.textContent ?? null,
+      cost: text(cells.cost, "cost"),
+      note: text(section, "note"),
+      why: text(cells.description, "why"),
+      readme: cells.description.querySelector(".cannot a")?.getAttribute("href") ?? null,
+      build: heap("build"),
+      ask: heap("ask"),
+      empty: ["cost", "build", "ask"].filter((f) => cells[f].textContent === "—"),
+      shortParticipants: drawnIds.map(short),
+      participants: drawnIds.map(named),
+      messages: texts.map((t) => t.textContent),
+      arrows: lines.map((line, i) => `${short(line.dataset.from)} -> ` +
+        `${short(line.dataset.to)}: ${texts[i]?.textContent}`),
+      list: [...section.querySelectorAll(".call-list li")].map((li) => li.textContent),
+      cap: section.querySelector(".cap").textContent,
+      time: cells.time.textContent,
+      ratio: cells.time.dataset.ratio ?? null,
+    };
+  }, design);
 }
 
 // What a link of the page leads to, as the browser would load it: from the
@@ -129,7 +173,8 @@ async function linked(page, href) {
 }
 
 // Checks every design's results for the drink of these steps against the
-// module's answer and recording under node.
+// module's answer and recording under node, and the controls' states
+// against what the module accepts next.
 async function checkDrink(page, steps, what) {
   for (const design of DESIGNS) {
     const at = `${what}, ${design}`;
@@ -143,29 +188,44 @@ async function checkDrink(page, steps, what) {
       check(text === readme, `${at}: README link ${got.readme} leads to ` +
         `${text ? "another text" : "nothing"}`);
       check(got.time.startsWith("Not timed"), `${at}: timed: ${got.time}`);
-      same(got.messages, [], `${at}: a diagram`);
+      same([got.note, got.empty], [null, ["cost", "build", "ask"]],
+        `${at}: the note and figures of a drink it did not make`);
+      same([got.messages, got.list], [[], []], `${at}: calls drawn or listed`);
       continue;
     }
     same(got.description, want.description, `${at}: description`);
+    same(got.cut !== null, want.description.length > 160,
+      `${at}: the table's description cut, and said so: ${got.cut}`);
     same(got.cost, `$${want.cost}`, `${at}: cost`);
     same(got.note, want.note || null, `${at}: what it did`);
     same(got.build, want.build, `${at}: allocations building it`);
     same(got.ask, want.ask, `${at}: allocations asking it`);
-    check(got.ratio !== null && Number(got.ratio) >= 0.5 ||
-      /no other design/.test(got.time), `${at}: time ${got.time}`);
-    checkDiagram(got, JSON.parse(recorder.calls(design, steps)), steps, at);
+    if (design === BASELINE) same(got.ratio, "1.000", `${at}: the baseline's ratio`);
+    else {
+      check(got.ratio !== null && Number(got.ratio) > 0 ||
+        /cannot make this drink/.test(got.time), `${at}: time ${got.time}`);
+    }
+    checkDiagram(got, JSON.parse(recorder.calls(design, steps)), steps, at,
+      design);
   }
+  await checkControls(page, steps, what);
 }
 
 // A drawn diagram: every recorded call as a message, each layer of the
-// drink among its participants; or capped, and said so. The menu's orders
-// are drawn whole, a thousand layers capped.
-function checkDiagram(got, recorded, steps, at) {
+// drink among its participants; or capped, and said so; every recorded
+// call listed as text, with its depth. The menu's orders are drawn whole,
+// a thousand layers capped.
+function checkDiagram(got, recorded, steps, at, design) {
   if (!check(recorded.made, `${at}: made, but not recorded`)) return;
   const capped = /Capped/.test(got.cap);
   const layers = steps.split(",").filter((step) => step !== "off");
   check(got.messages.length > 0 && got.messages.every((m) => m.endsWith("()")),
     `${at}: messages ${got.messages}`);
+  same(/stopped at its limit/.test(got.cap), recorded.capped,
+    `${at}: the recording said stopped at its limit (${got.cap})`);
+  same(got.list.length, recorded.calls.length, `${at}: calls listed`);
+  same(got.list.map((item) => item.match(/depth (\d+)$/)?.[1]),
+    recorded.calls.map((call) => String(call.depth)), `${at}: the listed depths`);
   if (ORDERS.includes(steps) || layers.length > 100) {
     same(capped, layers.length > 100, `${at}: capped (${got.cap})`);
   }
@@ -175,12 +235,30 @@ function checkDiagram(got, recorded, steps, at) {
     return;
   }
   same(got.messages.length, recorded.calls.length, `${at}: messages drawn`);
-  const classes = at.includes("brewswitch") ? ["FlaggedEspresso"]
-    : layers.map((layer) => CLASSES[layer]);
-  for (const name of classes) {
+  for (const name of EXPECTED[design]?.classes(layers) ?? []) {
     check(got.participants.some((p) => p.includes(name)),
       `${at}: no participant ${name} in ${got.participants}`);
   }
+}
+
+// Each control enabled exactly where the module accepts its step next (a
+// base always); the repeat control where the drink has a condiment below
+// the limit.
+async function checkControls(page, steps, what) {
+  const states = await page.evaluate(() => Object.fromEntries(
+    [...document.querySelectorAll("button[data-step], #repeat")].map(
+      (button) => [button.dataset.step ?? "repeat", button.disabled])));
+  const drink = JSON.parse(answers.read(steps));
+  const wanted = {};
+  for (const step of Object.keys(BUTTONS)) {
+    wanted[step] = !(JSON.parse(answers.read(step)).made ||
+      (steps !== "" && JSON.parse(answers.read(`${steps},${step}`)).made));
+  }
+  const condiment = steps.split(",").slice(1).some((step) =>
+    step !== "off" && step in WORDS);
+  wanted.repeat = !(drink.made && condiment &&
+    drink.layers < answers.maxLayers());
+  same(states, wanted, `${what}: the controls disabled`);
 }
 
 // Composes the drink through the base and condiment buttons.
@@ -193,33 +271,138 @@ async function compose(page, steps) {
 function transcript() {
   const text = readFileSync(join(expected, "seven_orders.stdout"), "utf8");
   const orders = [...text.matchAll(/You ordered: (.*)\ncost of the drink is: (\$\d+)/g)];
-  const [description, cost] = readFileSync(
-    join(expected, "flagged_espresso.stdout"), "utf8").split("\n");
-  return {
-    orders: orders.map(([, d, c]) => ({ description: d, cost: c })),
-    brewswitch: { description, cost: `$${cost.match(/\d+$/)[0]}` },
-  };
+  return { orders: orders.map(([, d, c]) => ({ description: d, cost: c })) };
 }
+
+// The one drink a program prints that prints no menu: its description
+// line, then its cost.
+function programsDrink(design) {
+  const [description, cost] = readFileSync(
+    join(expected, `${FACTS[design].transcript}.stdout`), "utf8").split("\n");
+  return { description, cost: `$${cost.match(/\d+$/)[0]}` };
+}
+
+// Drinks whose diagrams are checked whole: each participant, and each
+// message from its caller to its callee. brewvalue's nested Drinks stay
+// apart; brewtype's lifelines keep the nesting of their types.
+const milkOnEspresso = {
+  brewstack: [["binding", "MilkDecorator", "Espresso"], [
+    "binding -> MilkDecorator: getDescription()",
+    "MilkDecorator -> Espresso: getDescription()",
+    "binding -> MilkDecorator: getCost()",
+    "MilkDecorator -> Espresso: getCost()"]],
+  brewswitch: [["binding", "FlaggedEspresso"], [
+    "binding -> FlaggedEspresso: getDescription()",
+    "binding -> FlaggedEspresso: getCost()"]],
+  brewvalue: [["binding", "Drink", "Model<Milk>", "FixedCondiment", "Drink",
+    "Model<Espresso>", "Espresso"], ["getDescription()", "getCost()"].flatMap(
+    (question) => [
+      `binding -> Drink: ${question}`,
+      `Drink -> Model<Milk>: ${question}`,
+      `Model<Milk> -> FixedCondiment: ${question}`,
+      `FixedCondiment -> Drink: ${question}`,
+      `Drink -> Model<Espresso>: ${question}`,
+      `Model<Espresso> -> Espresso: ${question}`])],
+  brewtype: [["binding", "Milk<Espresso>", "Espresso"], [
+    "binding -> Milk<Espresso>: getDescription()",
+    "Milk<Espresso> -> Espresso: getDescription()",
+    "binding -> Milk<Espresso>: getCost()",
+    "Milk<Espresso> -> Espresso: getCost()"]],
+};
+const down = (chain, question) => chain.slice(1).map((callee, i) =>
+  `${chain[i]} -> ${callee}: ${question}`);
+const both = (chain) => [chain, [...down(chain, "getDescription()"),
+  ...down(chain, "getCost()")]];
+const DIAGRAMS = [
+  ["espresso,milk", milkOnEspresso],
+  ["decaf,cinnamon,milk,off", {
+    brewstack: both(["binding", "MilkDecorator", "CinnamonDecorator", "Decaf"]),
+    brewtype: both(["binding", "Milk<Cinnamon<Decaf>>", "Cinnamon<Decaf>", "Decaf"]),
+  }],
+  ["espresso,milk,chocolate,whip", {
+    brewtype: both(["binding", "Whipped<Chocolate<Milk<Espresso>>>",
+      "Chocolate<Milk<Espresso>>", "Milk<Espresso>", "Espresso"]),
+  }],
+];
+
+// Sequences of drinks, each composed with the controls and checked whole
+// after each: what a drink leaves must not show in the next.
+const SEQUENCES = [
+  ["a drink a design cannot make after one it could",
+    ["espresso,milk", "espresso,whip", "espresso,milk,milk"]],
+  ["a long drink, then a short one",
+    [`espresso${",whip".repeat(110)}`, "espresso,milk"]],
+  ["a new base after a cinnamon", ["espresso,cinnamon", "decaf", "espresso"]],
+  ["the seventh order, then milk twice", [ORDERS[6], "decaf,milk,milk"]],
+];
+
+// The drink in the page's words, repeated steps counted.
+const DRINK_WORDS = [
+  ["decaf,milk,milk", "Decaf, then milk ×2 (2 layers)"],
+  ["espresso,cinnamon,off", "Espresso, then cinnamon, cinnamon switched off (1 layer)"],
+  ["espresso,milk,chocolate,milk", "Espresso, then milk, chocolate syrup, milk (3 layers)"],
+];
+
+// Fragments of the address that name no drink: the page shows none, and
+// says why, in the module's words where it reads them.
+const BAD_ADDRESSES = [
+  ["espresso,bogus", "espresso,bogus"],
+  ["milk", "milk"],
+  ["espresso,,milk", "espresso,,milk"],
+  [`espresso${",milk".repeat(1001)}`, `espresso${",milk".repeat(1001)}`],
+  ["%E0%A4%A", null],
+];
+
+// The accessibility checks of axe-core on the page as it is now: the rules
+// it breaks, with the elements that break them.
+async function axeViolations(page) {
+  if (!await page.evaluate(() => "axe" in window)) {
+    await page.addScriptTag({ path: axePath });
+  }
+  return page.evaluate(async () => (await window.axe.run(document))
+    .violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`));
+}
+
+// Waits until the page has loaded what it loads after its first answer,
+// so that leaving it aborts no request.
+const loadedAll = (page) => page.waitForFunction(() =>
+  ["brewSiteSizes", "mermaid", "createBrewCalls"].every((name) => name in window));
+
+// What the live region says, as the page should say it: each design's cost,
+// or that it cannot make the drink.
+function summary(steps, words) {
+  return `${words}: ` + DESIGNS.map((design) => {
+    const answer = JSON.parse(answers.answer(design, steps));
+    return answer.made ? `${design} $${answer.cost}` : `${design} cannot make it`;
+  }).join(", ") + ".";
+}
+
+// Text as a README writes it, for comparing its words: code spans and
+// links as their text, white space as one space.
+const plain = (text) => text.replace(/\[([^\]]*)\]\([^)]*\)/g, "$1")
+  .replace(/`/g, "").replace(/\s+/g, " ");
 
 const CASES = {
   // The seven orders, by their buttons and composed: each design's answer,
   // and the transcripts' for those that print the menu.
   async orders(page) {
-    const { orders, brewswitch } = transcript();
+    const { orders } = transcript();
     same(orders.length, 7, "orders in the transcript");
     for (const [i, steps] of ORDERS.entries()) {
       await control(page, `Order ${i + 1}`).click();
       await settled(page, steps);
       await checkDrink(page, steps, `Order ${i + 1}`);
-      for (const design of ["brewstack", "brewvalue", "brewtype"]) {
+      for (const design of DESIGNS) {
         const got = await shown(page, design);
-        same({ description: got.description, cost: got.cost }, orders[i],
-          `Order ${i + 1}, ${design}: the transcript's answer`);
-      }
-      if (steps === "espresso,milk,chocolate") {
-        const got = await shown(page, "brewswitch");
-        same({ description: got.description, cost: got.cost }, brewswitch,
-          "Order 5, brewswitch: its program's answer");
+        const { program } = EXPECTED[design] ?? {};
+        if (FACTS[design].transcript === "seven_orders") {
+          same({ description: got.description, cost: got.cost }, orders[i],
+            `Order ${i + 1}, ${design}: the transcript's answer`);
+        } else if (steps === program) {
+          same({ description: got.description, cost: got.cost },
+            programsDrink(design),
+            `Order ${i + 1}, ${design}: its program's answer`);
+        }
       }
       await compose(page, steps);
       await checkDrink(page, steps, `order ${i + 1} composed`);
@@ -279,18 +462,29 @@ const CASES = {
   // from each change on, no part of a design's results belongs to an earlier
   // drink.
   async stale(page) {
+    // Mermaid made to yield while it draws, as a later version may: a
+    // diagram of an earlier drink would then land after a newer click.
+    await page.evaluate(async () => {
+      const mermaid = await window.brew.mermaid;
+      const render = mermaid.render.bind(mermaid);
+      mermaid.render = async (...args) => {
+        await new Promise((resolve) => setTimeout(resolve, 15));
+        return render(...args);
+      };
+    });
     await page.evaluate(() => {
       window.stale = [];
       const check = () => {
         const current = document.getElementById("drink").dataset.steps;
-        for (const part of document.querySelectorAll(".designs [data-steps]")) {
+        for (const part of document.querySelectorAll("main [data-steps]")) {
           if (part.dataset.steps !== current) {
             window.stale.push(`${part.closest("section").id} ` +
-              `${part.className}: ${part.dataset.steps}, now ${current}`);
+              `${part.className || part.dataset.design}: ` +
+              `${part.dataset.steps}, now ${current}`);
           }
         }
       };
-      new MutationObserver(check).observe(document.querySelector(".designs"),
+      new MutationObserver(check).observe(document.querySelector("main"),
         { subtree: true, childList: true, attributes: true, characterData: true });
     });
     // Clicked by a script, with pauses of none to 40 ms between them, and
@@ -299,7 +493,7 @@ const CASES = {
     await page.evaluate(async (names) => {
       const buttons = Object.fromEntries([...document.querySelectorAll(
         "button")].map((button) => [button.textContent, button]));
-      const timing = () => [...document.querySelectorAll(".time")]
+      const timing = () => [...document.querySelectorAll('[data-field-row="time"]')]
         .some((time) => /round \d+ of/.test(time.textContent));
       for (const [i, name] of names.entries()) {
         if (name === "timing") {
@@ -319,20 +513,313 @@ const CASES = {
   },
 
   // From file://, as the page says it works: its modules carry their
-  // WebAssembly inside.
+  // WebAssembly inside, and the address keeps the drink there too.
   async file(page) {
+    await settled(page, ORDERS[4]);
+    await checkDrink(page, ORDERS[4], "Order 5 from its address, from file://");
     await control(page, "Order 6").click();
     await settled(page, ORDERS[5]);
     await checkDrink(page, ORDERS[5], "Order 6 from file://");
+    await page.goBack();
+    await settled(page, ORDERS[4]);
+    same(new URL(page.url()).hash, `#${ORDERS[4]}`, "back, from file://");
   },
+
+  // The drink in the address: opened from it, kept on reload, one history
+  // entry per drink answered; a fragment that names no drink refused.
+  async address(page) {
+    const steps = "decaf,milk,milk";
+    await settled(page, steps);
+    await checkDrink(page, steps, "opened from its address");
+    await loadedAll(page);
+    await page.reload();
+    await settled(page, steps);
+    await checkDrink(page, steps, "reloaded");
+    const entries = await page.evaluate(() => history.length);
+    await control(page, "Order 6").click();
+    await settled(page, ORDERS[5]);
+    await control(page, "Order 2").click();
+    await settled(page, ORDERS[1]);
+    await page.evaluate((names) => {
+      const buttons = Object.fromEntries([...document.querySelectorAll(
+        "button")].map((button) => [button.textContent, button]));
+      for (const name of names) buttons[name].click();
+    }, ["Espresso", "Milk", "Milk", "Cinnamon"]);
+    await settled(page, "espresso,milk,milk,cinnamon");
+    same(await page.evaluate(() => history.length) - entries, 3,
+      "history entries for two orders and a burst of clicks");
+    same(new URL(page.url()).hash, "#espresso,milk,milk,cinnamon", "the address");
+    for (const [move, wanted] of [["goBack", ORDERS[1]], ["goBack", ORDERS[5]],
+      ["goForward", ORDERS[1]], ["goBack", ORDERS[5]], ["goBack", steps]]) {
+      await page[move]();
+      await settled(page, wanted);
+      await checkDrink(page, wanted, `${move} to ${wanted}`);
+    }
+    for (const [fragment, read] of BAD_ADDRESSES) {
+      await page.goto(`${page.url().split("#")[0]}#${fragment}`);
+      await settled(page, "");
+      const said = await page.locator("#drink").textContent();
+      const why = read === null ? "it is not text" : JSON.parse(answers.read(read)).why;
+      check(said.startsWith(`The address names no drink: ${why}.`),
+        `#${fragment.slice(0, 30)}: ${said}`);
+      await checkControls(page, "", `#${fragment.slice(0, 30)}`);
+    }
+  },
+
+  // The repeat control: the last condiment again, as many times as asked,
+  // up to the limit; and the focus kept where a pressed button disables
+  // itself.
+  async repeat(page) {
+    await control(page, "Espresso").click();
+    await settled(page, "espresso");
+    await checkControls(page, "espresso", "no condiment yet");
+    await control(page, "Milk").click();
+    await page.getByLabel("Times").fill("24");
+    await control(page, "Repeat the last condiment").click();
+    await settled(page, `espresso${",milk".repeat(25)}`);
+    await checkDrink(page, `espresso${",milk".repeat(25)}`, "milk, then 24 more");
+    await page.getByLabel("Times").fill("5000");
+    await control(page, "Repeat the last condiment").click();
+    const limit = answers.maxLayers();
+    await settled(page, `espresso${",milk".repeat(limit)}`, 120000);
+    same(await page.locator("#drink").textContent(),
+      `Espresso, then milk ×${limit} (${limit} layers)`, "repeated to the limit");
+    const focused = () => page.evaluate(() => {
+      const at = document.activeElement;
+      return at === document.body ? "the body" : `${at.textContent}${at.disabled ? " (disabled)" : ""}`;
+    });
+    same(await focused(), "Espresso", "the focus after Repeat disabled itself");
+    await page.keyboard.press("Enter");
+    await settled(page, "espresso");
+    await control(page, "Cinnamon").click();
+    await settled(page, "espresso,cinnamon");
+    await control(page, "Switch cinnamon off").focus();
+    await page.keyboard.press("Enter");
+    await settled(page, "espresso,cinnamon,off");
+    same(await focused(), "Cinnamon", "the focus after Switch cinnamon off");
+    await page.getByLabel("Times").fill("2");
+    await control(page, "Repeat the last condiment").click();
+    await settled(page, "espresso,cinnamon,off,cinnamon,cinnamon");
+    await checkDrink(page, "espresso,cinnamon,off,cinnamon,cinnamon",
+      "cinnamon repeated after its switch");
+  },
+
+  // For every learner: axe-core finds nothing at either width, for an
+  // empty page, the sixth order, a drink a design cannot make and a
+  // 30-layer drink; the answers announced; the diagrams named and listed;
+  // the controls reached by keyboard alone; a message without JavaScript.
+  async access(page) {
+    const drinks = [
+      ["", async () => {}],
+      [ORDERS[5], () => control(page, "Order 6").click()],
+      [ORDERS[0], () => control(page, "Order 1").click()],
+      [`espresso${",milk".repeat(30)}`, async () => {
+        await control(page, "Espresso").click();
+        await control(page, "Milk").click();
+        await page.getByLabel("Times").fill("29");
+        await control(page, "Repeat the last condiment").click();
+      }],
+    ];
+    for (const width of [1400, 390]) {
+      await page.setViewportSize({ width, height: 900 });
+      await loadedAll(page);
+      await page.goto(page.url().split("#")[0]);
+      for (const [steps, compose] of drinks) {
+        await compose();
+        await settled(page, steps);
+        same(await axeViolations(page), [], `axe at ${width} px, ${steps || "no drink"}`);
+      }
+    }
+    await control(page, "Order 6").click();
+    await settled(page, ORDERS[5]);
+    same(await page.locator("[role=status], [aria-live]").count(), 1, "live regions");
+    same(await page.locator("#announce").textContent(),
+      summary(ORDERS[5], "Espresso, then milk, chocolate syrup, whipped cream"),
+      "what the live region says");
+    for (const design of DESIGNS) {
+      const figure = region(page, design).getByRole("img");
+      if (!JSON.parse(answers.answer(design, ORDERS[5])).made) continue;
+      check((await figure.getAttribute("aria-label"))?.startsWith(`${design}'s calls`),
+        `${design}: the diagram's name`);
+      await region(page, design).getByText("The calls, as a list").click();
+      check(await region(page, design).locator(".call-list li").first().isVisible(),
+        `${design}: the calls as a list`);
+    }
+    // Keyboard alone: Tab from the top reaches the controls in order.
+    await loadedAll(page);
+    await page.goto(page.url().split("#")[0]);
+    await settled(page, "");
+    const reached = [];
+    for (let i = 0; i < 20 && !reached.includes("Order 6"); i += 1) {
+      await page.keyboard.press("Tab");
+      reached.push(await page.evaluate(() => document.activeElement.textContent));
+    }
+    same(reached.slice(0, 2), ["Espresso", "Decaf"], "the first controls by Tab");
+    await page.keyboard.press("Enter");
+    await settled(page, ORDERS[5]);
+    const context = await page.context().browser().newContext({ javaScriptEnabled: false });
+    const bare = await context.newPage();
+    await bare.goto(page.url());
+    check((await bare.locator("main").textContent()).includes("This page needs JavaScript"),
+      "the message without JavaScript");
+    await context.close();
+  },
+
+  // At a glance: the table right under the controls, on the first screen;
+  // its columns and the regions those of the module's designs, in their
+  // READMEs' words; diagrams never shrunk, their boxes focusable; nothing
+  // empty before a drink; at 390 px, the table readable in its box.
+  async layout(page) {
+    await page.setViewportSize({ width: 1400, height: 900 });
+    await settled(page, "");
+    same(await page.locator("figure:visible, figcaption:visible").count(), 0,
+      "figures shown before a drink");
+    same(await page.locator("#compare thead th").allTextContents(),
+      SERVED.map(({ design, title }) => `${design}${title}`), "the table's columns");
+    same(await page.locator(".designs > section").evaluateAll((sections) =>
+      sections.map((section) => section.id)), DESIGNS, "the regions");
+    for (const { design, title, about } of SERVED) {
+      const readme = plain(readFileSync(join(root, design, "README.md"), "utf8"));
+      const words = await region(page, design).locator(".tagline, .about").allTextContents();
+      same(words, [title, plain(about)], `${design}: its words`);
+      check(readme.includes(plain(about)) && readme.includes(`${design}: ${title}`),
+        `${design}: its words are not its README's`);
+    }
+    await control(page, "Order 6").click();
+    await settled(page, ORDERS[5]);
+    const bottom = await page.locator("#compare-box").evaluate((box) =>
+      box.getBoundingClientRect().bottom + window.scrollY);
+    check(bottom <= 900, `the table ends at ${bottom} px of a 900 px screen`);
+    for (const design of DESIGNS) {
+      const sizes = await region(page, design).locator(".diagram").evaluate((box) => {
+        const svg = box.querySelector("svg");
+        if (!svg) return null;
+        const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+        return {
+          smallest: Math.min(...[...svg.querySelectorAll("text")].map((text) =>
+            parseFloat(getComputedStyle(text).fontSize) * scale)),
+          focusable: box.tabIndex === 0,
+          cued: box.scrollWidth > box.clientWidth
+            ? !box.previousElementSibling.hidden : true,
+        };
+      });
+      if (sizes === null) continue;
+      check(sizes.smallest >= 13, `${design}: a label of ${sizes.smallest} px`);
+      same([sizes.focusable, sizes.cued], [true, true],
+        `${design}: the diagram's box focusable, and its scrolling cued`);
+    }
+    for (const [steps, expected] of DIAGRAMS) {
+      await page.goto(`${page.url().split("#")[0]}#${steps}`);
+      await settled(page, steps);
+      for (const [design, [participants, arrows]] of Object.entries(expected)) {
+        if (!DESIGNS.includes(design)) continue;
+        const got = await shown(page, design);
+        same([got.shortParticipants, got.arrows], [participants, arrows],
+          `${steps}, ${design}: the diagram`);
+      }
+    }
+    const brewtype = await shown(page, "brewtype");
+    check(brewtype.participants.includes(
+      "WhippedCreamDecorator<ChocolateSyrupDecorator<MilkDecorator<Espresso>>>"),
+    `brewtype's whole types as titles: ${brewtype.participants}`);
+    await page.setViewportSize({ width: 390, height: 844 });
+    const narrow = await page.locator("#compare-box").evaluate((box) => ({
+      scrolls: box.scrollWidth > box.clientWidth,
+      focusable: box.tabIndex === 0,
+      cued: !document.getElementById("compare-cue").hidden,
+      narrowest: Math.min(...[...box.querySelectorAll("td")].map((td) =>
+        td.getBoundingClientRect().width)),
+    }));
+    same([narrow.scrolls, narrow.focusable, narrow.cued], [true, true, true],
+      "at 390 px: the table scrolls in a focusable box, cued");
+    check(narrow.narrowest >= 150, `at 390 px: a column of ${narrow.narrowest} px`);
+  },
+
+  // The answering module alone before the first answer: Mermaid and the
+  // recording module held back until it is shown, the diagrams drawn once
+  // they come.
+  async first(page) {
+    const held = page.held;
+    await page.waitForFunction(() =>
+      document.getElementById("drink").dataset.steps === "espresso,milk");
+    same(await page.evaluate(() => typeof window.mermaid), "undefined",
+      "Mermaid, before the first answer");
+    // Each script the page added, with the drink answered when it did.
+    const added = await page.evaluate(() => window.scriptsAdded);
+    same(added.filter(([, steps]) => steps !== "espresso,milk").map(([src]) => src),
+      ["brew_answers.js", "page.js"], "the scripts added before the first answer");
+    check(["mermaid.min.js", "brew_calls.js"].every((src) =>
+      added.some(([script]) => script === src)), `the scripts added: ${added}`);
+    check(await page.locator('[data-field="cost"]').first().isVisible(),
+      "the first answer shown while the rest waits");
+    await page.waitForFunction(() => document.querySelectorAll(
+      'script[src="brew_calls.js"], script[src="mermaid.min.js"]').length === 2);
+    held.release();
+    await settled(page, "espresso,milk");
+    await checkDrink(page, "espresso,milk", "once the rest has loaded");
+  },
+
+  // Sequences of drinks, each checked whole after each; the page's words,
+  // its ratios' arithmetic from given samples.
+  async sequences(page) {
+    for (const [what, drinks] of SEQUENCES) {
+      for (const steps of drinks) {
+        await compose(page, steps);
+        await checkDrink(page, steps, `${what}: ${steps.slice(0, 40)}`);
+      }
+    }
+    for (const [steps, words] of DRINK_WORDS) {
+      await compose(page, steps);
+      same(await page.locator("#drink").textContent(), words, `${steps} in words`);
+    }
+    // a: 1, 2 and 3 ms a question; b: 2, 2 and 3; so b's ratios 2, 1, 1.
+    const ratios = await page.evaluate(() => window.brewPage.timeRatios({
+      a: [{ ms: 10, repetitions: 10 }, { ms: 20, repetitions: 10 }, { ms: 30, repetitions: 10 }],
+      b: [{ ms: 40, repetitions: 20 }, { ms: 10, repetitions: 5 }, { ms: 90, repetitions: 30 }],
+    }, "a"));
+    same(ratios, { a: { median: 1, low: 1, high: 1 }, b: { median: 1, low: 1, high: 1.5 } },
+      "the ratios of given samples");
+  },
+};
+
+// How each case opens the page: with a drink in its address, or with the
+// modules that load after the first answer held back.
+const OPENING = {
+  file: { hash: `#${ORDERS[4]}` },
+  address: { hash: "#decaf,milk,milk" },
+  first: { hash: "#espresso,milk", waitUntil: "commit" },
 };
 
 if (!(name in CASES)) {
   console.error(`no case ${name}: one of ${Object.keys(CASES).join(", ")}`);
   process.exit(2);
 }
-const opened = await openSite({ site, chromiumPath, python, file: name === "file" });
+const held = { waiting: [], released: false };
+held.release = () => {
+  held.released = true;
+  for (const resume of held.waiting) resume();
+};
+const prepare = name !== "first" ? null : async (page) => {
+  await page.route(/\/(mermaid\.min|brew_calls)\.js$/, async (route) => {
+    if (!held.released) await new Promise((resume) => held.waiting.push(resume));
+    await route.continue();
+  });
+  await page.addInitScript(() => {
+    window.scriptsAdded = [];
+    new MutationObserver((records) => {
+      for (const node of records.flatMap((record) => [...record.addedNodes])) {
+        if (node.tagName === "SCRIPT" && node.getAttribute("src")) {
+          window.scriptsAdded.push([node.getAttribute("src"),
+            document.getElementById("drink")?.dataset.steps ?? null]);
+        }
+      }
+    }).observe(document, { childList: true, subtree: true });
+  });
+};
+const opened = await openSite({ site, chromiumPath, python,
+  file: name === "file", prepare, ...OPENING[name] });
 try {
+  opened.page.held = held;
   await CASES[name](opened.page);
 } catch (error) {
   failures.push(`stopped: ${error.stack}`);

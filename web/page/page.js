@@ -1,10 +1,7 @@
-// The page's behaviour: the drink composed with the controls, each design's
-// answer from the modules, its recorded calls drawn, and its time measured.
+// The page's behaviour: the drink composed with the controls or read from
+// the address, each served design's answer from the modules side by side,
+// its recorded calls drawn, and its time measured.
 "use strict";
-
-// The designs shown: one region each in index.html, named by its id.
-const DESIGNS = [...document.querySelectorAll(".designs > section")]
-  .map((section) => section.id);
 
 // The menu's seven orders, as the modules' steps.
 const ORDERS = [
@@ -17,7 +14,8 @@ const ORDERS = [
   ["espresso", "milk", "chocolate", "whip", "cinnamon", "off"],
 ];
 
-// Each step's words in the page's own account of the drink.
+// Each step's words in the page's own account of the drink; a step not
+// here is written as it is named.
 const STEP_WORDS = {
   espresso: "Espresso",
   decaf: "Decaf",
@@ -27,25 +25,44 @@ const STEP_WORDS = {
   cinnamon: "cinnamon",
   off: "cinnamon switched off",
 };
-const BASES = new Set(["espresso", "decaf"]);
 
 // A diagram draws at most this many layers and messages.
 const DIAGRAM_LAYERS = 16;
 const DIAGRAM_MESSAGES = 64;
+// The table shows a description of up to this many characters whole.
+const DESCRIPTION_SHOWN = 160;
 // Timing: rounds of one sample per design, each sample at least this long.
 const ROUNDS = 15;
 const SAMPLE_MS = 4;
 
+// A promise with its resolve and reject, for what loads later.
+function deferred() {
+  const later = {};
+  later.promise = new Promise((resolve, reject) => {
+    later.resolve = resolve;
+    later.reject = reject;
+  });
+  return later;
+}
+
 const page = {
   answers: null, // the answering module
-  calls: null, // the recording module
+  calls: null, // the recording module, once loaded
+  designs: [], // the served designs, as the module lists them
+  baseline: null, // the design whose time the others' are given against
   limit: 0, // the most layers a drink may have, as the module says
   steps: [], // the drink: its base, then each layer and switch, in order
   layers: 0, // condiment layers in the drink
-  cinnamonOn: false, // whether the most recent cinnamon layer is on
   generation: 0, // counts the drink's changes: work for an older one is dropped
   scheduled: false,
+  fromAddress: false, // whether the drink to answer was read from the address
+  addressWhy: "", // why the address's drink could not be made, if it could not
+  answeredOnce: false,
   parts: {}, // each design's elements, by design
+  kinds: new Map(), // each step's kind, as the module reads it
+  sink: 0,
+  // The recording module and Mermaid, loaded after the first answer.
+  later: { calls: deferred(), mermaid: deferred() },
 };
 
 // Creates an element with attributes and children (strings or nodes).
@@ -62,6 +79,12 @@ function kilobytes(bytes) {
   return bytes < 1024 ? `${bytes} bytes` : `${(bytes / 1024).toFixed(1)} KB`;
 }
 
+// Text with `code` spans, as a README writes them, as nodes.
+function withCode(text) {
+  return text.split(/`([^`]*)`/).map((part, i) =>
+    (i % 2 ? el("code", {}, part) : part));
+}
+
 // Yields to the browser's event loop, unclamped (unlike a chain of timeouts).
 function yieldToBrowser() {
   return new Promise((resolve) => {
@@ -71,29 +94,79 @@ function yieldToBrowser() {
   });
 }
 
+// Loads a classic script beside the page; resolves when it has run.
+function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const script = el("script", { src });
+    script.onload = () => resolve();
+    script.onerror = () => reject(new Error(`${src} did not load`));
+    document.body.append(script);
+  });
+}
+
 // ---- The drink -------------------------------------------------------------
+
+// How the module reads these steps: {made, layers} or {made: false, why}.
+function read(steps) {
+  return JSON.parse(page.answers.read(steps.join(",")));
+}
+
+// A step's kind, as the module reads it: "base" where it starts a drink,
+// "layer" where it adds one, else "switch".
+function kindOf(step) {
+  if (!page.kinds.has(step)) {
+    let kind = "switch";
+    if (read([step]).made) kind = "base";
+    else if (page.steps.length && read([page.steps[0], step]).layers === 1) {
+      kind = "layer";
+    }
+    if (kind !== "switch" || page.steps.length) page.kinds.set(step, kind);
+    return kind;
+  }
+  return page.kinds.get(step);
+}
+
+// The drink with one more step, or null where the module refuses it.
+function withStep(step) {
+  if (kindOf(step) === "base") return { steps: [step], layers: 0 };
+  if (page.steps.length === 0) return null;
+  const steps = [...page.steps, step];
+  const drink = read(steps);
+  return drink.made ? { steps, layers: drink.layers } : null;
+}
 
 // Applies one control's step; returns false where the step cannot apply.
 function apply(step) {
-  if (BASES.has(step)) {
-    page.steps = [step];
-    page.layers = 0;
-    page.cinnamonOn = false;
-  } else if (step === "off") {
-    if (!page.cinnamonOn) return false;
-    page.steps.push(step);
-    page.cinnamonOn = false;
-  } else {
-    if (page.steps.length === 0 || page.layers >= page.limit) return false;
-    page.steps.push(step);
-    page.layers += 1;
-    if (step === "cinnamon") page.cinnamonOn = true;
-  }
+  const next = withStep(step);
+  if (!next) return false;
+  page.steps = next.steps;
+  page.layers = next.layers;
   return true;
 }
 
 function order(number) {
   for (const step of ORDERS[number - 1]) apply(step);
+}
+
+// The condiment most recently added, or null.
+function lastCondiment() {
+  for (let i = page.steps.length - 1; i > 0; i -= 1) {
+    if (kindOf(page.steps[i]) === "layer") return page.steps[i];
+  }
+  return null;
+}
+
+// Adds the last condiment `times` more times, as many as the limit allows.
+function repeat(times) {
+  const step = lastCondiment();
+  const count = Math.min(times, page.limit - page.layers);
+  if (!step || !(count >= 1)) return false;
+  const steps = [...page.steps, ...Array(count).fill(step)];
+  const drink = read(steps);
+  if (!drink.made) return false;
+  page.steps = steps;
+  page.layers = drink.layers;
+  return true;
 }
 
 // The drink in words, repeated steps counted: "Espresso, then milk ×12".
@@ -104,25 +177,78 @@ function drinkInWords(steps) {
     if (last && last.step === step) last.count += 1;
     else runs.push({ step, count: 1 });
   }
-  const words = runs.map(({ step, count }) =>
-    count > 1 ? `${STEP_WORDS[step]} ×${count}` : STEP_WORDS[step]);
+  const words = runs.map(({ step, count }) => {
+    const word = STEP_WORDS[step] ?? step;
+    return count > 1 ? `${word} ×${count}` : word;
+  });
   return words.length > 1
     ? `${words[0]}, then ${words.slice(1).join(", ")}`
     : words[0];
 }
 
-// Enables what can apply to the drink as it is now.
+// The drink the address names (#espresso,milk,milk), read by the module:
+// its steps, or none and why.
+function drinkInAddress() {
+  const fragment = location.hash.slice(1);
+  if (!fragment) return { steps: [], layers: 0, why: "" };
+  let text;
+  try {
+    text = decodeURIComponent(fragment);
+  } catch {
+    return { steps: [], layers: 0, why: "it is not text" };
+  }
+  const steps = text.split(",");
+  const drink = read(steps);
+  return drink.made ? { steps, layers: drink.layers, why: "" }
+    : { steps: [], layers: 0, why: drink.why };
+}
+
+// Shows the drink the address names, as the learner opened or went back to.
+function followAddress() {
+  const drink = drinkInAddress();
+  if (drink.steps.join(",") === page.steps.join(",") && !drink.why &&
+    page.answeredOnce) return;
+  page.steps = drink.steps;
+  page.layers = drink.layers;
+  page.addressWhy = drink.why;
+  page.fromAddress = true;
+  changed();
+}
+
+// Keeps the drink answered in the address: one history entry per drink
+// answered, none for one the address itself gave.
+function recordInAddress() {
+  const wanted = page.steps.length ? `#${page.steps.join(",")}` : "";
+  const now = location.hash;
+  if (page.fromAddress || decodeURIComponent(now) === wanted) return;
+  history.pushState(null, "", wanted || location.pathname + location.search);
+}
+
+// Enables what can apply to the drink as it is now; where the control that
+// has the focus is disabled, the focus moves to the nearest one that is not.
 function updateControls() {
-  const noDrink = page.steps.length === 0;
+  const focused = document.activeElement;
+  const loaded = page.answers !== null;
   for (const button of document.querySelectorAll("button[data-step]")) {
-    const step = button.dataset.step;
-    button.disabled = page.answers === null ||
-      (!BASES.has(step) && (noDrink || (step === "off"
-        ? !page.cinnamonOn
-        : page.layers >= page.limit)));
+    button.disabled = !loaded || withStep(button.dataset.step) === null;
   }
   for (const button of document.querySelectorAll("button[data-order]")) {
-    button.disabled = page.answers === null;
+    button.disabled = !loaded;
+  }
+  const canRepeat = loaded && lastCondiment() !== null &&
+    page.layers < page.limit;
+  const count = document.getElementById("repeat-count");
+  count.disabled = !canRepeat;
+  count.max = String(Math.max(1, page.limit - page.layers));
+  document.getElementById("repeat").disabled = !canRepeat;
+  if (focused && focused.disabled) {
+    const group = [...focused.closest("[role=group]").querySelectorAll(
+      "button, input")];
+    const at = group.indexOf(focused);
+    const nearest = [...group.slice(at + 1), ...group.slice(0, at).reverse()]
+      .find((control) => !control.disabled) ??
+      document.querySelector(".controls button:not(:disabled)");
+    nearest?.focus();
   }
 }
 
@@ -132,12 +258,15 @@ function updateControls() {
 // one task (a script's) is answered once, for its last drink.
 function changed() {
   page.generation += 1;
-  updateControls();
   if (!page.scheduled) {
     page.scheduled = true;
     queueMicrotask(() => {
       page.scheduled = false;
-      answerAll();
+      try {
+        answerAll();
+      } catch (error) {
+        fail(error);
+      }
     });
   }
 }
@@ -150,85 +279,125 @@ function readmeLink(design) {
   return el("a", { href: `${design}/README.html` }, path);
 }
 
-function allocationRows(result) {
-  return [["Building the drink", result.build], ["Asking it", result.ask]]
-    .map(([what, heap]) => el("tr", {},
-      el("th", { scope: "row" }, what),
-      el("td", { "data-field": "count" }, String(heap.count)),
-      el("td", { "data-field": "bytes" }, String(heap.bytes))));
+function heapText(heap) {
+  return `${heap.count} (${heap.bytes} bytes)`;
 }
 
-// Shows one design's answer to the drink of these steps.
+// Shows one design's answer to the drink of these steps, in its column of
+// the table and in its region.
 function showAnswer(design, steps, result) {
   const parts = page.parts[design];
+  for (const cell of Object.values(parts.cells)) cell.dataset.steps = steps;
   parts.answer.dataset.steps = steps;
-  parts.allocations.dataset.steps = steps;
+  const { cells } = parts;
   if (!result.made) {
-    parts.answer.replaceChildren(el("p", { class: "cannot" },
+    cells.description.replaceChildren(el("span", { class: "cannot" },
       "Cannot make this drink: ",
       el("span", { "data-field": "why" }, result.why), ". See ",
       readmeLink(design), "."));
-    parts.allocations.replaceChildren();
+    for (const field of ["cost", "build", "ask", "time"]) {
+      cells[field].replaceChildren(el("span", { class: "none" }, "—"));
+    }
+    cells.time.replaceChildren("Not timed: it cannot make this drink.");
+    parts.answer.replaceChildren();
     return;
   }
-  const answer = el("dl", {},
-    el("dt", {}, "Description"),
-    el("dd", { "data-field": "description" }, result.description),
-    el("dt", {}, "Cost"),
-    el("dd", { "data-field": "cost" }, `$${result.cost}`));
+  const { description } = result;
+  const cut = description.length > DESCRIPTION_SHOWN;
+  cells.description.replaceChildren(cut
+    ? el("span", {}, `${description.slice(0, DESCRIPTION_SHOWN - 20)}… `,
+      el("a", { href: `#${design}-whole`, class: "cue" },
+        `cut: its whole ${description.length} characters under ${design}`))
+    : el("span", { "data-field": "description" }, description));
+  cells.cost.replaceChildren(el("span", { "data-field": "cost" },
+    `$${result.cost}`));
+  cells.build.replaceChildren(el("span", { "data-field": "build" },
+    heapText(result.build)));
+  cells.ask.replaceChildren(el("span", { "data-field": "ask" },
+    heapText(result.ask)));
+  const answer = el("dl", {});
+  if (cut) {
+    answer.append(el("dt", {}, "Description, whole"),
+      el("dd", {}, el("p", { class: "whole scroll-box", tabindex: "0",
+        id: `${design}-whole`, "data-field": "description" }, description)));
+  }
   if (result.note) {
     answer.append(el("dt", {}, "What it did"),
       el("dd", { "data-field": "note" }, result.note));
   }
-  parts.answer.replaceChildren(answer);
-  parts.allocations.replaceChildren(el("table", {},
-    el("caption", {}, "Heap allocations"),
-    el("thead", {}, el("tr", {}, el("td"),
-      el("th", { scope: "col" }, "count"),
-      el("th", { scope: "col" }, "bytes"))),
-    el("tbody", {}, ...allocationRows(result))));
+  parts.answer.replaceChildren(...(answer.childElementCount ? [answer] : []));
+}
+
+// Tells the live region each design's cost, or that it cannot make it.
+function announce(results) {
+  const said = page.steps.length
+    ? `${drinkInWords(page.steps)}: ` + page.designs.map((design) =>
+      (results[design].made ? `${design} $${results[design].cost}`
+        : `${design} cannot make it`)).join(", ") + "."
+    : document.getElementById("drink").textContent;
+  document.getElementById("announce").textContent = said;
 }
 
 // Answers the drink as it is now, in every design, then starts the slower
 // work for it: the diagrams and the timing.
 function answerAll() {
+  updateControls();
+  recordInAddress();
+  const { fromAddress } = page;
+  page.fromAddress = false;
   const generation = page.generation;
   const steps = page.steps.join(",");
   const status = document.getElementById("drink");
   status.dataset.steps = steps;
-  status.textContent = page.steps.length
-    ? `${drinkInWords(page.steps)} (${page.layers} ` +
-      `layer${page.layers === 1 ? "" : "s"})`
-    : "No drink yet: start one with Espresso or Decaf, or pick an order.";
+  if (page.steps.length) {
+    page.addressWhy = "";
+    status.textContent = `${drinkInWords(page.steps)} (${page.layers} ` +
+      `layer${page.layers === 1 ? "" : "s"})`;
+  } else {
+    status.textContent = (page.addressWhy && fromAddress
+      ? `The address names no drink: ${page.addressWhy}. ` : "") +
+      "No drink yet: start one with Espresso or Decaf, or pick an order.";
+  }
   document.getElementById("limit").textContent =
     `A drink has at most ${page.limit} layers` +
     (page.layers >= page.limit ? ": this one has reached it." : ".");
-  if (!steps) {
-    for (const design of DESIGNS) showNothing(design);
-    return;
-  }
+  const results = {};
   const made = [];
-  for (const design of DESIGNS) {
+  for (const design of page.designs) {
     const parts = page.parts[design];
+    if (!steps) {
+      showNothing(design);
+      continue;
+    }
     const result = JSON.parse(page.answers.answer(design, steps));
+    results[design] = result;
     showAnswer(design, steps, result);
     if (result.made) made.push(design);
     parts.region.setAttribute("aria-busy", "true");
-    parts.time.dataset.steps = steps;
-    delete parts.time.dataset.ratio;
-    parts.time.textContent = result.made
-      ? "Time per question: measuring…"
-      : "Not timed: it cannot make this drink.";
+    delete parts.cells.time.dataset.ratio;
+    if (result.made) parts.cells.time.textContent = "measuring…";
     // The diagram keeps its room while the next one is drawn.
     parts.diagram.style.minHeight = `${parts.diagram.offsetHeight}px`;
     parts.diagram.replaceChildren();
     parts.diagram.dataset.steps = steps;
+    parts.list.replaceChildren();
+    parts.list.dataset.steps = steps;
     parts.cap.textContent = "";
   }
-  drawAll(generation, steps, made).then(() => timeAll(generation, steps, made))
+  announce(results);
+  document.dispatchEvent(new CustomEvent("brew-drink",
+    { detail: { steps: [...page.steps], results } }));
+  if (!page.answeredOnce) {
+    page.answeredOnce = true;
+    performance.mark("brew-first-answer"); // for web/page/first_answer.mjs
+    loadTheRest();
+  }
+  if (!steps) return;
+  drawAll(generation, steps, made)
+    .then(() => timeAll(generation, steps, made))
     .then(() => {
       if (generation !== page.generation) return;
-      for (const design of DESIGNS) {
+      for (const design of page.designs) {
         page.parts[design].region.setAttribute("aria-busy", "false");
       }
     })
@@ -237,11 +406,17 @@ function answerAll() {
 
 function showNothing(design) {
   const parts = page.parts[design];
-  for (const part of [parts.answer, parts.allocations, parts.time,
-    parts.diagram]) {
+  for (const cell of Object.values(parts.cells)) {
+    cell.replaceChildren(el("span", { class: "none" }, "—"));
+    cell.dataset.steps = "";
+    delete cell.dataset.ratio;
+  }
+  for (const part of [parts.answer, parts.diagram, parts.list]) {
     part.replaceChildren();
     part.dataset.steps = "";
   }
+  parts.diagram.style.minHeight = "";
+  parts.figure.hidden = true;
   parts.cap.textContent = "";
   parts.region.setAttribute("aria-busy", "false");
 }
@@ -256,9 +431,8 @@ function mermaidText(text) {
 
 // A demangled function's class and name, as the READMEs' diagrams write
 // them: "brewvalue::Drink::Model<brewvalue::MilkDecorator>::getCost() const"
-// gives Model<MilkDecorator> and getCost. Namespaces and enclosing classes
-// are dropped, and template arguments that are templates themselves are
-// written "…".
+// gives the class Model<Milk> (whole: Model<MilkDecorator>) and getCost.
+// Namespaces and enclosing classes are dropped.
 function splitName(name) {
   let depth = 0;
   let end = name.length;
@@ -281,33 +455,40 @@ function splitName(name) {
     from = cut + 2;
   }
   const method = name.slice(from, end).replace(/<.*$/, "");
-  const owner = scopes.filter((scope) => /^[A-Z]/.test(scope)).pop();
-  return { owner: owner ? shortType(owner) : "(function)", method };
+  const scope = scopes.filter((s) => /^[A-Z]/.test(s)).pop();
+  if (!scope) return { owner: "(function)", whole: "(function)", method };
+  const whole = scope.replace(/\b[a-z_]\w*::/g, "").replace(/>\s+>/g, ">>")
+    .replace(/>\s+>/g, ">>");
+  return { owner: shortType(whole), whole, method };
 }
 
+// A class template's type in short, its nesting kept: each name of it
+// without "Decorator", and to its first word, where it has template
+// arguments: WhippedCreamDecorator<MilkDecorator<Espresso>> is
+// Whipped<Milk<Espresso>>. A class that is no template keeps its name.
 function shortType(type) {
-  const text = type.replace(/\b[a-z_]\w*::/g, "");
-  const open = text.indexOf("<");
-  if (open < 0) return text;
-  const inner = text.slice(open + 1, text.lastIndexOf(">"));
-  return `${text.slice(0, open)}<${inner.includes("<") ? "…" : inner}>`;
+  if (!type.includes("<")) return type;
+  return type.replace(/[A-Za-z_]\w*/g, (name) =>
+    name.replace(/Decorator$/, "").match(/^[A-Z]?[a-z0-9_]*/)[0] || name);
 }
 
 // The Mermaid sequence diagram of recorded calls: one participant per layer
 // (its depth and class), one message per call, from the layer that made it.
-// Returns the text and how many calls it leaves out.
+// Returns the text, the participants (their short and whole names), and how
+// many calls it leaves out.
 function sequenceOf(calls) {
   const lines = ["sequenceDiagram", "    participant P0 as binding"];
   const messages = [];
   const participants = new Map();
+  const named = [{ owner: "binding", whole: "binding" }];
   const callers = ["P0"];
   let skipBelow = Infinity;
   let drawn = 0;
   for (const call of calls) {
     if (call.depth > skipBelow) continue;
     skipBelow = Infinity;
-    const { owner, method } = splitName(call.name);
-    const key = `${call.depth} ${owner}`;
+    const { owner, whole, method } = splitName(call.name);
+    const key = `${call.depth} ${whole}`;
     if (!participants.has(key)) {
       if (participants.size >= DIAGRAM_LAYERS) {
         skipBelow = call.depth;
@@ -315,6 +496,7 @@ function sequenceOf(calls) {
       }
       const id = `P${participants.size + 1}`;
       participants.set(key, id);
+      named.push({ owner, whole });
       lines.push(`    participant ${id} as ${mermaidText(owner)}`);
     }
     if (drawn >= DIAGRAM_MESSAGES) break;
@@ -325,19 +507,37 @@ function sequenceOf(calls) {
     callers.push(participants.get(key));
     drawn += 1;
   }
-  return { text: [...lines, ...messages].join("\n"), left: calls.length - drawn };
+  return {
+    text: [...lines, ...messages].join("\n"),
+    participants: named,
+    left: calls.length - drawn,
+  };
+}
+
+// The recorded calls as text: a list, in order, each with its depth.
+function callList(calls) {
+  return calls.map((call) => {
+    const { whole, method } = splitName(call.name);
+    return el("li", { style: `margin-left: ${Math.min(call.depth, 20)}ch` },
+      `${whole}::${method}(), depth ${call.depth}`);
+  });
 }
 
 // Mermaid draws one diagram at a time; each waits for the one before.
 let drawing = Promise.resolve();
 let drawn = 0;
 
-// Draws the calls of each design that made the drink.
-function drawAll(generation, steps, designs) {
-  const all = DESIGNS.map((design) => {
+// Draws the calls of each design that made the drink, once the recording
+// module and Mermaid have loaded.
+async function drawAll(generation, steps, designs) {
+  const [calls, mermaid] = await Promise.all([window.brew.calls,
+    window.brew.mermaid]);
+  if (generation !== page.generation) return;
+  const all = page.designs.map((design) => {
     const parts = page.parts[design];
+    parts.figure.hidden = false;
     const recorded = designs.includes(design)
-      ? JSON.parse(page.calls.calls(design, steps))
+      ? JSON.parse(calls.calls(design, steps))
       : { made: false };
     if (!recorded.made || recorded.calls.length === 0) {
       parts.diagram.style.minHeight = "";
@@ -346,7 +546,7 @@ function drawAll(generation, steps, designs) {
         : "Nothing to draw: it cannot make this drink.";
       return Promise.resolve();
     }
-    const { text, left } = sequenceOf(recorded.calls);
+    const { text, participants, left } = sequenceOf(recorded.calls);
     // Each diagram drawn in a task of its own, between which the page
     // handles what the learner does.
     const work = drawing.then(async () => {
@@ -356,24 +556,41 @@ function drawAll(generation, steps, designs) {
       const { svg } = await mermaid.render(`calls-${drawn}`, text);
       if (generation !== page.generation) return;
       parts.diagram.innerHTML = svg;
-      fit(parts.diagram.querySelector("svg"), parts.diagram.clientWidth);
+      label(parts.diagram.querySelector("svg"), design, participants);
       parts.diagram.dataset.steps = steps;
       parts.diagram.style.minHeight = "";
+      parts.list.replaceChildren(...callList(recorded.calls));
+      parts.list.dataset.steps = steps;
       parts.cap.textContent = capText(recorded, left);
+      cueOverflow(parts.diagram, parts.diagramCue);
     });
     drawing = work.catch(() => {});
     return work;
   });
-  return Promise.all(all);
+  await Promise.all(all);
 }
 
-// Shrinks a wide diagram to its room, to no less than 60% of its size: a
-// wider one scrolls sideways.
-function fit(svg, room) {
-  const natural = svg.viewBox.baseVal.width;
-  if (natural <= room) return;
-  svg.setAttribute("width", String(Math.max(room, natural * 0.6)));
-  svg.removeAttribute("height");
+// Names a drawn diagram for a screen reader, and gives each participant
+// whose name is shortened its whole type as its title.
+function label(svg, design, participants) {
+  svg.setAttribute("role", "img");
+  svg.setAttribute("aria-label", `${design}'s calls to answer the drink, ` +
+    "as a sequence diagram; the list below gives them as text");
+  participants.forEach(({ owner, whole }, i) => {
+    const text = svg.querySelector(`[data-et="participant"][data-id="P${i}"] ` +
+      "text.actor");
+    if (text && whole !== owner) {
+      const title = document.createElementNS("http://www.w3.org/2000/svg",
+        "title");
+      title.textContent = whole;
+      text.prepend(title);
+    }
+  });
+}
+
+// Shows a box's cue while its content is wider than the box.
+function cueOverflow(box, cue) {
+  cue.hidden = box.scrollWidth <= box.clientWidth + 1;
 }
 
 function capText(recorded, left) {
@@ -410,6 +627,25 @@ function ratio(value) {
   return `×${value < 10 ? value.toFixed(2) : value.toFixed(1)}`;
 }
 
+// Each design's time per question against the baseline's, from samples
+// taken in rounds: samples[design][round] is {ms, repetitions}. For each
+// round, the design's time per question over the baseline's; of those, the
+// median and the middle half, as {median, low, high}, by design.
+function timeRatios(samples, baseline) {
+  const perQuestion = (design) =>
+    samples[design].map(({ ms, repetitions }) => ms / repetitions);
+  const base = perQuestion(baseline);
+  return Object.fromEntries(Object.keys(samples).map((design) => {
+    const ratios = perQuestion(design).map((t, round) => t / base[round])
+      .sort((a, b) => a - b);
+    return [design, {
+      median: quantile(ratios, 0.5),
+      low: quantile(ratios, 0.25),
+      high: quantile(ratios, 0.75),
+    }];
+  }));
+}
+
 // How many times to ask the drink in one sample for the sample to last
 // SAMPLE_MS: grown until two samples in a row confirm it (the first calls
 // also compile), or null if the drink changes meanwhile.
@@ -429,55 +665,52 @@ async function repetitionsFor(generation, design, steps) {
 }
 
 // Times the designs that made the drink, in rounds that take one sample of
-// each in turn, and shows each one's time as a ratio to the fastest.
+// each in turn, and shows each one's time as a ratio to the baseline's.
 async function timeAll(generation, steps, designs) {
   if (designs.length === 0 || generation !== page.generation) return;
+  if (!designs.includes(page.baseline)) {
+    for (const design of designs) {
+      page.parts[design].cells.time.textContent =
+        `Not timed: ${page.baseline}, which the times are given against, ` +
+        "cannot make this drink.";
+    }
+    return;
+  }
   const repetitions = {};
   for (const design of designs) {
     repetitions[design] = await repetitionsFor(generation, design, steps);
     if (repetitions[design] === null) return;
   }
-  const perQuestion = Object.fromEntries(designs.map((d) => [d, []]));
+  const samples = Object.fromEntries(designs.map((d) => [d, []]));
   for (let round = 0; round < ROUNDS; round += 1) {
     for (const design of designs) {
-      page.parts[design].time.textContent =
-        `Time per question: measuring, round ${round + 1} of ${ROUNDS}…`;
+      page.parts[design].cells.time.textContent =
+        `measuring, round ${round + 1} of ${ROUNDS}…`;
     }
     for (let i = 0; i < designs.length; i += 1) {
       const design = designs[(round + i) % designs.length];
-      perQuestion[design].push(
-        sample(design, steps, repetitions[design]) / repetitions[design]);
+      samples[design].push({
+        ms: sample(design, steps, repetitions[design]),
+        repetitions: repetitions[design],
+      });
       await yieldToBrowser();
       if (generation !== page.generation) return;
     }
   }
-  showTimes(steps, perQuestion);
+  showTimes(steps, timeRatios(samples, page.baseline));
 }
 
-// Shows each design's time per question over the fastest's, round by round:
-// the median, and the middle half of the rounds as its spread.
-function showTimes(steps, perQuestion) {
-  const designs = Object.keys(perQuestion);
-  const median = (d) => quantile([...perQuestion[d]].sort((a, b) => a - b), 0.5);
-  const fastest = designs.reduce((a, b) => (median(b) < median(a) ? b : a));
-  for (const design of designs) {
-    const time = page.parts[design].time;
-    time.dataset.steps = steps;
-    if (designs.length === 1) {
-      time.textContent = "Time per question: no other design made this " +
-        "drink to compare it with.";
-      continue;
-    }
-    const ratios = perQuestion[design]
-      .map((t, round) => t / perQuestion[fastest][round])
-      .sort((a, b) => a - b);
-    time.dataset.ratio = quantile(ratios, 0.5).toFixed(3);
-    time.textContent = design === fastest
-      ? "Time per question: the fastest of the designs that made it; the " +
-        "others are given as multiples of its time."
-      : `Time per question: ${ratio(quantile(ratios, 0.5))} ${fastest}'s ` +
-        `(the middle half of ${ROUNDS} rounds: ` +
-        `${ratio(quantile(ratios, 0.25))} to ${ratio(quantile(ratios, 0.75))}).`;
+// Shows each design's time per question over the baseline's: the median of
+// the rounds, and their middle half as its spread.
+function showTimes(steps, ratios) {
+  for (const [design, { median, low, high }] of Object.entries(ratios)) {
+    const cell = page.parts[design].cells.time;
+    cell.dataset.steps = steps;
+    cell.dataset.ratio = median.toFixed(3);
+    cell.textContent = design === page.baseline
+      ? "×1 (the baseline)"
+      : `${ratio(median)} (middle half of ${ROUNDS} rounds: ` +
+        `${ratio(low)} to ${ratio(high)})`;
   }
 }
 
@@ -489,88 +722,177 @@ function fail(error) {
   console.error(error);
 }
 
-// Adds the elements each design's results are shown in, below its heading.
-function addParts() {
-  for (const design of DESIGNS) {
-    const region = document.getElementById(design);
-    const parts = {
-      region,
-      answer: el("div", { class: "answer" }),
-      allocations: el("div", { class: "allocations" }),
-      time: el("p", { class: "time" }),
-      diagram: el("div", { class: "diagram" }),
-      cap: el("p", { class: "cap" }),
-    };
-    region.append(parts.answer, parts.allocations, parts.time,
-      el("figure", {}, el("figcaption", {},
-        "The calls its layers make to answer, recorded from its classes"),
-        parts.diagram, parts.cap));
-    page.parts[design] = parts;
+// The comparison table, a column for each served design.
+function addTable(served) {
+  const table = document.getElementById("compare");
+  document.getElementById("compare-caption").textContent =
+    "Each design's answer; its heap allocations as count (bytes); its " +
+    `time per question as a ratio to ${page.baseline}'s, the baseline.`;
+  const rows = [
+    ["description", "Description"],
+    ["cost", "Cost"],
+    ["build", "Allocations building it"],
+    ["ask", "Allocations asking it"],
+    ["time", "Time per question"],
+  ];
+  const head = el("tr", {}, el("td"));
+  const body = rows.map(([field, words]) =>
+    el("tr", { "data-row": field }, el("th", { scope: "row" }, words)));
+  for (const { design, title } of served) {
+    head.append(el("th", { scope: "col" },
+      el("a", { href: `#${design}-heading` }, design),
+      el("span", { class: "tagline" }, title)));
+    const cells = {};
+    rows.forEach(([field], i) => {
+      cells[field] = el("td", { "data-design": design, "data-field-row": field },
+        el("span", { class: "none" }, "—"));
+      body[i].append(cells[field]);
+    });
+    page.parts[design] = { cells };
+  }
+  table.append(el("thead", {}, head), el("tbody", {}, ...body));
+}
+
+// Each design's region below the table: its README's words, its note, the
+// room for its views, and its calls drawn and listed.
+function addRegions(served) {
+  const designs = document.querySelector(".designs");
+  for (const { design, title, about } of served) {
+    const parts = page.parts[design];
+    parts.answer = el("div", { class: "answer" });
+    parts.diagram = el("div", { class: "diagram scroll-box", tabindex: "0",
+      role: "group", "aria-labelledby": `${design}-calls` });
+    parts.diagramCue = el("p", { class: "cue", hidden: "" },
+      "Scroll the diagram sideways for all of it.");
+    parts.list = el("ol", { class: "call-list" });
+    parts.cap = el("p", { class: "cap" });
+    parts.figure = el("figure", { hidden: "" },
+      el("figcaption", { id: `${design}-calls` },
+        `${design}: the calls its layers make to answer, recorded from its ` +
+        "classes"),
+      parts.diagramCue, parts.diagram,
+      el("details", {}, el("summary", {}, "The calls, as a list"), parts.list),
+      parts.cap);
+    parts.region = el("section", { id: design, class: "design",
+      "aria-labelledby": `${design}-heading`, "aria-busy": "false" },
+    el("h2", { id: `${design}-heading` }, design),
+    el("p", { class: "tagline" }, title),
+    el("p", { class: "about" }, ...withCode(about)),
+    parts.answer,
+    el("div", { "data-views": design }),
+    parts.figure);
+    designs.append(parts.region);
   }
 }
 
-function describeSite() {
-  const { brew_answers: answers, brew_calls: calls } = brewModuleSizes;
+// The table's cue while it is wider than its box.
+function watchTable() {
+  const box = document.getElementById("compare-box");
+  const cue = document.getElementById("compare-cue");
+  new ResizeObserver(() => cueOverflow(box, cue)).observe(box);
+}
+
+// The site's sizes, as measured when it was built.
+function describeSite(sizes) {
+  const { before, whole, modules } = sizes;
+  const amount = ({ bytes, gzipped }) =>
+    `${kilobytes(bytes)} (${kilobytes(gzipped)} gzipped)`;
   document.getElementById("sizes").textContent =
-    "Sizes, measured when this site was built: brew_answers.js " +
-    `${kilobytes(answers.js)}, carrying its ${kilobytes(answers.wasm)} .wasm ` +
-    `inside; brew_calls.js ${kilobytes(calls.js)}, carrying its ` +
-    `${kilobytes(calls.wasm)} .wasm inside, of which the names of its ` +
-    `functions, which the recording reports, are ${kilobytes(calls.names)}.`;
-  document.getElementById("offline").textContent =
-    "Offline: the page needs no network and no server code, so any static " +
-    "host serves its folder. Its modules carry their WebAssembly inside " +
-    "their .js, so it also opens straight from its folder (file://), where " +
-    "a browser would fetch no separate .wasm.";
+    ` Measured when this site was built: before its first answer the page ` +
+    `loads ${before.files.join(", ")}: ${amount(before)}; the whole site ` +
+    `is ${amount(whole)}. The answering module carries its ` +
+    `${kilobytes(modules.brew_answers.wasm)} .wasm inside; the recording ` +
+    `module, ${kilobytes(modules.brew_calls.wasm)}, of which the names of ` +
+    `its functions, which the recording reports, are ` +
+    `${kilobytes(modules.brew_calls.names)}.`;
 }
 
 // What the page's brewtype holds, and what that adds to the answering
 // module, against a build that holds brewtype's two bases alone.
-function describeBrewtype(holds) {
-  document.getElementById("brewtype-holds").textContent =
-    `${holds.note[0].toUpperCase()}${holds.note.slice(1)}: ` +
+function describeBrewtype(holds, sizes) {
+  const item = document.getElementById("brewtype-holds");
+  item.textContent = `${holds.note[0].toUpperCase()}${holds.note.slice(1)}: ` +
     `${holds.types} drink types in all, which add ` +
-    `${kilobytes(brewModuleSizes.brewtypeDrinks.wasm)} to brew_answers' ` +
-    ".wasm (against a build that holds brewtype's two bases alone).";
+    `${kilobytes(sizes.brewtypeDrinks.wasm)} to brew_answers' .wasm ` +
+    "(against a build that holds brewtype's two bases alone).";
+  item.hidden = false;
+}
+
+// After the first answer: the sizes, Mermaid, the recording module, and
+// the views where the site has them.
+function loadTheRest() {
+  const quiet = { print: () => {}, printErr: () => {} };
+  const sizes = loadScript("brew_sizes.js").then(() => {
+    describeSite(brewSiteSizes);
+    describeBrewtype(JSON.parse(page.answers.brewtypeHolds()), brewSiteSizes);
+    return brewSiteSizes;
+  });
+  sizes.catch(fail);
+  loadScript("mermaid.min.js").then(() => {
+    mermaid.initialize({
+      startOnLoad: false,
+      securityLevel: "strict",
+      sequence: {
+        mirrorActors: false,
+        useMaxWidth: false,
+        actorMargin: 16,
+        width: 80,
+        height: 40,
+        messageMargin: 24,
+        actorFontSize: 13,
+        messageFontSize: 13,
+      },
+    });
+    return mermaid;
+  }).then(page.later.mermaid.resolve, page.later.mermaid.reject);
+  loadScript("brew_calls.js").then(() => createBrewCalls({ ...quiet }))
+    .then((calls) => {
+      page.calls = calls;
+      return calls;
+    }).then(page.later.calls.resolve, page.later.calls.reject);
+  // The views, where this site carries them: a page without them works.
+  sizes.then(({ files }) => files.includes("views.js") && loadScript("views.js"))
+    .catch((error) => console.warn(error.message));
 }
 
 async function start() {
-  addParts();
-  describeSite();
-  for (const button of document.querySelectorAll("button[data-step]")) {
-    button.addEventListener("click", () => {
-      if (apply(button.dataset.step)) changed();
-    });
-  }
+  const answers = createBrewAnswers({ print: () => {}, printErr: () => {} });
+  window.brew = {
+    answers,
+    calls: page.later.calls.promise,
+    mermaid: page.later.mermaid.promise,
+  };
+  page.answers = await answers;
+  page.limit = page.answers.maxLayers();
+  const designs = JSON.parse(page.answers.designs());
+  page.designs = designs.map(({ design }) => design);
+  page.baseline = page.designs[0];
+  addTable(designs);
+  addRegions(designs);
+  watchTable();
+  // Any button of a step, wherever on the page (the views may add some),
+  // applies it, as the module reads it.
+  document.addEventListener("click", (event) => {
+    const button = event.target.closest("button[data-step]");
+    if (button && !button.disabled && apply(button.dataset.step)) changed();
+  });
   for (const button of document.querySelectorAll("button[data-order]")) {
     button.addEventListener("click", () => {
       order(Number(button.dataset.order));
       changed();
     });
   }
-  updateControls();
-  mermaid.initialize({
-    startOnLoad: false,
-    securityLevel: "strict",
-    sequence: {
-      mirrorActors: false,
-      useMaxWidth: false,
-      actorMargin: 16,
-      width: 80,
-      height: 40,
-      messageMargin: 24,
-      actorFontSize: 13,
-      messageFontSize: 13,
-    },
+  document.getElementById("repeat").addEventListener("click", () => {
+    const count = Math.floor(Number(
+      document.getElementById("repeat-count").value));
+    if (repeat(count)) changed();
   });
-  // Each module makes the object it is given its own: one each.
-  const quiet = () => ({ print: () => {}, printErr: () => {} });
-  [page.answers, page.calls] = await Promise.all([
-    createBrewAnswers(quiet()), createBrewCalls(quiet())]);
-  page.limit = page.answers.maxLayers();
-  page.sink = 0;
-  describeBrewtype(JSON.parse(page.answers.brewtypeHolds()));
-  changed();
+  window.addEventListener("popstate", followAddress);
+  window.addEventListener("hashchange", followAddress);
+  followAddress();
 }
+
+// The page's arithmetic and drawing, for its tests to check by given cases.
+window.brewPage = { timeRatios, sequenceOf, shortType, drinkInWords };
 
 start().catch(fail);
