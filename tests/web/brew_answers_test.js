@@ -11,8 +11,9 @@
 // the block. Building: brewstack allocates each object, a base 16 bytes
 // (vtable pointer and text) plus its text, a wrapper 20 (and a pointer), a
 // cinnamon 24 (and its switch); brewvalue one erased recipe per layer, 8
-// bytes for a base, 16 for a condiment, 12 for a cinnamon; brewtype and
-// brewswitch nothing.
+// bytes for a base, 16 for a condiment, 12 for a cinnamon; brewswitch its
+// one FlaggedEspresso, two flags, on the heap through make_unique as its
+// program builds it; brewtype nothing.
 "use strict";
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
@@ -47,21 +48,21 @@ const drinks = [
   {
     steps: "espresso",
     brewstack: ["Shot of espresso", 3, 2, 48, 1, 32],
-    brewswitch: ["a shot of espresso", 3, 0, 0, 1, 32],
+    brewswitch: ["a shot of espresso", 3, 1, 2, 1, 32],
     brewvalue: ["Shot of espresso", 3, 1, 8, 1, 32],
     brewtype: ["Shot of espresso", 3, 0, 0, 1, 32],
   },
   {
     steps: "espresso,milk",
     brewstack: ["Shot of espresso, with milk", 5, 3, 68, 1, 32],
-    brewswitch: ["a shot of espresso, with milk", 5, 0, 0, 1, 32],
+    brewswitch: ["a shot of espresso, with milk", 5, 1, 2, 1, 32],
     brewvalue: ["Shot of espresso, with milk", 5, 2, 24, 1, 32],
     brewtype: ["Shot of espresso, with milk", 5, 0, 0, 1, 32],
   },
   {
     steps: "espresso,milk,chocolate",
     brewstack: ["Shot of espresso, with milk, with chocolate syrup", 6, 4, 88, 2, 96],
-    brewswitch: ["a shot of espresso, with milk, with chocolate syrup", 6, 0, 0, 2, 96],
+    brewswitch: ["a shot of espresso, with milk, with chocolate syrup", 6, 1, 2, 2, 96],
     brewvalue: ["Shot of espresso, with milk, with chocolate syrup", 6, 3, 40, 2, 96],
     brewtype: ["Shot of espresso, with milk, with chocolate syrup", 6, 0, 0, 2, 96],
   },
@@ -96,14 +97,14 @@ const drinks = [
   {
     steps: "espresso,chocolate",
     brewstack: ["Shot of espresso, with chocolate syrup", 4, 3, 68, 2, 96],
-    brewswitch: ["a shot of espresso, with chocolate syrup", 4, 0, 0, 2, 96],
+    brewswitch: ["a shot of espresso, with chocolate syrup", 4, 1, 2, 2, 96],
     brewvalue: ["Shot of espresso, with chocolate syrup", 4, 2, 24, 2, 96],
     brewtype: ["Shot of espresso, with chocolate syrup", 4, 0, 0, 2, 96],
   },
   {
     steps: "espresso,chocolate,milk",
     brewstack: ["Shot of espresso, with chocolate syrup, with milk", 6, 4, 88, 2, 96],
-    brewswitch: ["a shot of espresso, with milk, with chocolate syrup", 6, 0, 0, 2, 96],
+    brewswitch: ["a shot of espresso, with milk, with chocolate syrup", 6, 1, 2, 2, 96],
     brewvalue: ["Shot of espresso, with chocolate syrup, with milk", 6, 3, 40, 2, 96],
     brewtype: ["Shot of espresso, with chocolate syrup, with milk", 6, 0, 0, 2, 96],
   },

@@ -1,5 +1,6 @@
 // The answering module, createBrewAnswers(): each design's answer for a
-// drink given as steps, with what building and asking it allocated.
+// drink given as steps, with what building and asking it allocated, and the
+// objects it built.
 #include <emscripten/bind.h>
 
 #include <string>
@@ -9,9 +10,8 @@
 
 namespace brewweb {
 
-// This module records nothing.
-void askingBegins() {}
-void askingEnds() {}
+// This module records no calls.
+void recordCalls(Phase /*phase*/) {}
 
 namespace {
 
@@ -26,6 +26,11 @@ double ask(const std::string& design, const std::string& steps,
            int repetitions) {
   const Answer answer = serve(design, steps, repetitions);
   return answer.made ? answer.checksum : -1;
+}
+
+// Each object of the drink and each pointer between them, as JSON.
+std::string objects(const std::string& design, const std::string& steps) {
+  return objectsJson(design, serve(design, steps, 1, Wanted{true, false}));
 }
 
 int maxLayersAccepted() { return static_cast<int>(maxLayers); }
@@ -48,6 +53,7 @@ std::string brewtypeHoldsJson() {
 EMSCRIPTEN_BINDINGS(brew_answers) {
   emscripten::function("answer", &brewweb::answer);
   emscripten::function("ask", &brewweb::ask);
+  emscripten::function("objects", &brewweb::objects);
   emscripten::function("maxLayers", &brewweb::maxLayersAccepted);
   emscripten::function("brewtypeHolds", &brewweb::brewtypeHoldsJson);
 }

@@ -1,4 +1,4 @@
-// Reading the page's steps into an order.
+// Reading the page's steps into an order, kept in the learner's order.
 #include "steps.h"
 
 #include <array>
@@ -74,9 +74,16 @@ ReadOrder readSteps(std::string_view steps) {
                        " switches cinnamon off, and there is none "
                        "yet");
       }
-      Layer& layer = read.order.layers[*cinnamon];
-      const bool outermost = *cinnamon + 1 == read.order.layers.size();
-      (outermost ? layer.offWhileOutermost : layer.offWhileInside) = true;
+      read.order.steps.push_back({Step::Kind::off, Condiment::cinnamon,
+                                  *cinnamon, read.order.layers.size()});
+    } else if (step == "copy") {
+      if (read.order.copied) {
+        return refused(shown() +
+                       " copies the drink again: a drink is copied once");
+      }
+      read.order.copied = true;
+      read.order.steps.push_back(
+          {Step::Kind::copy, Condiment::milk, 0, read.order.layers.size()});
     } else if (const std::optional<Condiment> condiment =
                    condimentNamed(step)) {
       if (read.order.layers.size() == maxLayers) {
@@ -86,11 +93,13 @@ ReadOrder readSteps(std::string_view steps) {
       if (*condiment == Condiment::cinnamon) {
         cinnamon = read.order.layers.size();
       }
-      read.order.layers.push_back(Layer{*condiment});
+      read.order.steps.push_back(
+          {Step::Kind::add, *condiment, 0, read.order.layers.size()});
+      read.order.layers.push_back(*condiment);
     } else {
       return refused(shown() +
                      " is none of espresso, decaf, milk, chocolate, "
-                     "whip, cinnamon, off");
+                     "whip, cinnamon, off, copy");
     }
   }
   return read;
