@@ -151,6 +151,7 @@ void Growing::copied(const void* copy, std::size_t size, Ask asking) {
 
 void Growing::finish(const void* drink, std::size_t size, Ask asking) {
   answer.build = building.done();
+  answer.size = size;
   if (copyAt == nullptr) {
     noteObjects(answer, {{drink, size, type, "the drink"}});
   } else {

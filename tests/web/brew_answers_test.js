@@ -170,12 +170,15 @@ for (const drink of drinks) {
 test("the notes on switching cinnamon off", async () => {
   const module = await loading;
   const note = (design, steps) => JSON.parse(module.answer(design, steps)).note;
-  assert.match(note("brewstack", "decaf,cinnamon,milk,off"), /in place/);
+  assert.match(note("brewstack", "decaf,cinnamon,milk,off"),
+               /in place, through the pointer to it, after later layers/);
+  assert.match(note("brewstack", "decaf,cinnamon,off"), /while it was the outermost layer/);
   assert.match(note("brewvalue", "decaf,cinnamon,off"), /before it was made part of a Drink/);
   assert.match(note("brewvalue", "decaf,cinnamon,milk,off"), /kept its switch on/);
   assert.match(note("brewtype", "decaf,cinnamon,off"), /outermost/);
   assert.match(note("brewtype", "decaf,cinnamon,milk,off"), /stayed on/);
   assert.match(note("brewswitch", "espresso,chocolate,milk"), /no order/);
+  assert.match(note("brewswitch", "espresso,milk"), /reads every step first/);
   assert.equal(note("brewvalue", "decaf,milk"), "");
 });
 
@@ -190,6 +193,8 @@ test("steps that make no drink are refused by every design", async () => {
     ["espresso,milk,", /step 3 \(""\) is none of/],
     ["espresso,milk,decaf", /step 3 .* is a base/],
     ["espresso,off", /there is none yet/],
+    ["copy", /step 1 \("copy"\) is not a base/],
+    ["espresso,copy,milk,copy", /step 4 \("copy"\) copies the drink again/],
     ["espresso" + ",milk".repeat(1001), /more than 1000 layers/],
   ];
   for (const [steps, why] of refusals) {
@@ -224,4 +229,175 @@ test("brewtype holds every drink of up to four condiments", async () => {
   assert.equal(four.cost, 6);
   const five = JSON.parse(module.answer("brewtype", "decaf,milk,milk,milk,milk,milk"));
   assert.match(five.why, /fixed when they are compiled.*this one has 5/);
+});
+
+// ---- Copying the drink -----------------------------------------------------
+
+// Later steps apply to the original: brewstack's copy is a second pointer
+// to the same chain, so the switch reaches it; the value designs' copies are
+// their own.
+test("a copy answers beside the original", async () => {
+  const module = await loading;
+  const cases = [
+    // [steps, design, original's cost, copy's cost, or a fragment of why]
+    ["espresso,cinnamon,copy,off", "brewstack", 3, 3],
+    ["espresso,cinnamon,copy,off", "brewvalue", 3, 4],
+    ["espresso,cinnamon,copy,off", "brewtype", 3, 4],
+    ["espresso,cinnamon,copy,off", "brewswitch", "no cinnamon powder"],
+    ["espresso,milk,copy,whip", "brewstack", 6, 5],
+    ["espresso,milk,copy,whip", "brewvalue", 6, 5],
+    ["espresso,milk,copy,whip", "brewtype", 6, 5],
+    ["espresso,copy,milk", "brewswitch", "nothing is added to it once it is copied"],
+    ["espresso,milk,copy", "brewswitch", 5, 5],
+    ["decaf,cinnamon,milk,copy,off", "brewstack", 4, 4],
+    ["decaf,cinnamon,milk,copy,off", "brewvalue", 5, 5],
+  ];
+  for (const [steps, design, cost, copyCost] of cases) {
+    const answer = JSON.parse(module.answer(design, steps));
+    if (typeof cost === "string") {
+      assert.match(answer.why, new RegExp(cost), `${design}: ${steps}`);
+      continue;
+    }
+    assert.equal(answer.cost, cost, `${design}: ${steps}`);
+    assert.equal(answer.copy.cost, copyCost, `${design}: ${steps}, the copy`);
+    assert.ok(answer.copy.description.startsWith(answer.description.slice(0, 16)));
+  }
+  assert.equal(JSON.parse(module.answer("brewvalue", "espresso,cinnamon,copy,off")).copy.description,
+               "Shot of espresso, with cinnamon powder");
+  assert.equal(JSON.parse(module.answer("brewvalue", "espresso,milk")).copy, null);
+  assert.match(JSON.parse(module.answer("brewstack", "espresso,copy")).note,
+               /second pointer to the same chain/);
+  assert.match(JSON.parse(module.answer("brewvalue", "espresso,copy")).note, /a value of its own/);
+  assert.match(JSON.parse(module.answer("brewtype", "espresso,copy")).note, /a value of its own/);
+});
+
+// ---- The objects of a drink ------------------------------------------------
+
+function objectsOf(module, design, steps) {
+  const found = JSON.parse(module.objects(design, steps));
+  assert.equal(found.made, true, `${design}: ${found.why}`);
+  assert.ok(Array.isArray(found.objects), `${design}: ${found.why}`);
+  return found;
+}
+
+// The objects reached from the stack object that holds `holds`, each
+// followed by the one object it points to: their types, with sizes, in
+// order. An object pointing to two is a failure.
+function chainFrom(found, holds) {
+  let at = found.objects.findIndex((object) => object.holds === holds);
+  assert.ok(at >= 0, `no stack object holds ${holds}`);
+  const chain = [];
+  const seen = new Set();
+  while (at !== undefined && !seen.has(at)) {
+    seen.add(at);
+    const object = found.objects[at];
+    chain.push(`${object.type} ${object.size}`);
+    const out = found.pointers.filter((pointer) => pointer.from === at);
+    assert.ok(out.length <= 1, `${object.type} points to ${out.length} objects`);
+    at = out.length ? out[0].to : undefined;
+  }
+  return { chain, seen };
+}
+
+// Each design's chain for a base and its condiments: the types from the
+// object that holds the drink inwards, with their bytes in wasm32.
+const BREWSTACK = { milk: "MilkDecorator 20", chocolate: "ChocolateSyrupDecorator 20",
+  whip: "WhippedCreamDecorator 20", cinnamon: "CinnamonDecorator 24" };
+const BASES = { espresso: "Espresso", decaf: "Decaf" };
+const MODELS = { espresso: "Espresso", decaf: "Decaf", milk: "MilkDecorator",
+  chocolate: "ChocolateSyrupDecorator", whip: "WhippedCreamDecorator",
+  cinnamon: "CinnamonDecorator" };
+const MODEL_SIZES = { espresso: 8, decaf: 8, cinnamon: 12 };
+const chains = {
+  brewstack: (base, layers) => ["IBeverage* 4", ...layers.reverse().map((l) => BREWSTACK[l]),
+    `${BASES[base]} 16`, `the text of ${BASES[base]}'s description 32`],
+  brewvalue: (base, layers) => ["brewvalue::Drink 4",
+    ...[...layers.reverse(), base].map((l) =>
+      `brewvalue::Drink::Model<brewvalue::${MODELS[l]}> ${MODEL_SIZES[l] || 16}`)],
+  brewswitch: () => ["std::unique_ptr<FlaggedEspresso> 4", "FlaggedEspresso 2"],
+};
+
+test("each object of a drink, and each pointer between them", async () => {
+  const module = await loading;
+  const twelve = "decaf" + ",milk,chocolate,whip,cinnamon".repeat(3);
+  for (const steps of ["espresso", "espresso,milk", "espresso,milk,chocolate",
+    "espresso,milk,chocolate,whip", "decaf,milk,milk", twelve]) {
+    const [base, ...layers] = steps.split(",");
+    for (const [design, expected] of Object.entries(chains)) {
+      const answer = JSON.parse(module.answer(design, steps));
+      if (!answer.made) continue;
+      const found = objectsOf(module, design, steps);
+      const { chain, seen } = chainFrom(found, "the drink");
+      assert.deepEqual(chain, expected(base, [...layers]), `${design}: ${steps}`);
+      // Every object is in the chain, and the heap holds what building it
+      // allocated: no block left out, none made up, each of its size.
+      assert.equal(seen.size, found.objects.length, `${design}: ${steps}`);
+      const heap = found.objects.filter((object) => object.where === "heap");
+      assert.deepEqual({ count: heap.length, bytes: heap.reduce((sum, o) => sum + o.size, 0) },
+                       answer.build, `${design}: ${steps}`);
+      assert.deepEqual(heap.map((o) => o.offset).sort((a, b) => a - b)[0], 0);
+      assert.equal(new Set(heap.map((o) => o.offset)).size, heap.length);
+      for (const object of found.objects) {
+        assert.equal("offset" in object, object.where === "heap", `${design}: ${object.type}`);
+      }
+    }
+    // brewtype: one object on the stack, of the drink's type, and nothing
+    // on the heap (its size is the compiler's, checked with the calls
+    // module's types).
+    if (layers.length <= 4) {
+      const found = objectsOf(module, "brewtype", steps);
+      assert.equal(found.objects.length, 1);
+      assert.equal(found.objects[0].where, "stack");
+      assert.equal(found.objects[0].holds, "the drink");
+      assert.deepEqual(found.pointers, []);
+    }
+  }
+  // Each wrapper points, at +16, to the start of the beverage inside it;
+  // the base, at +4, to the start of its text.
+  const order6 = objectsOf(module, "brewstack", "espresso,milk,chocolate,whip");
+  for (const pointer of order6.pointers.filter((p) => p.from > 0)) {
+    const from = order6.objects[pointer.from].type;
+    assert.deepEqual([pointer.at, pointer.into], [from === "Espresso" ? 4 : 16, 0], from);
+  }
+});
+
+test("a copy in memory: one chain with two names, or two values", async () => {
+  const module = await loading;
+  const steps = "espresso,cinnamon,copy,off";
+  const stack = objectsOf(module, "brewstack", steps);
+  const heapOf = (seen) => [...seen].filter((at) => stack.objects[at].where === "heap");
+  assert.deepEqual(heapOf(chainFrom(stack, "the copy").seen), heapOf(chainFrom(stack, "the drink").seen));
+  assert.deepEqual(chainFrom(stack, "the copy").chain, ["IBeverage* 4", "CinnamonDecorator 24",
+    "Espresso 16", "the text of Espresso's description 32"]);
+  assert.equal(stack.objects.length, 5);
+  const value = objectsOf(module, "brewvalue", steps);
+  const original = chainFrom(value, "the drink");
+  const copy = chainFrom(value, "the copy");
+  assert.deepEqual(original.chain, ["brewvalue::Drink 4",
+    "brewvalue::Drink::Model<brewvalue::CinnamonDecorator> 12",
+    "brewvalue::Drink::Model<brewvalue::Espresso> 8"]);
+  assert.deepEqual(copy.chain.slice(1), ["brewvalue::Drink::Model<brewvalue::Espresso> 8"]);
+  assert.match(copy.chain[0], /^brewvalue::CinnamonDecorator \d+$/);
+  assert.equal([...original.seen].filter((at) => copy.seen.has(at)).length, 0,
+               "the copy shares nothing with the original");
+  assert.equal(original.seen.size + copy.seen.size, value.objects.length);
+  // A copy of a whole Drink: each clone named for its own model.
+  const whole = objectsOf(module, "brewvalue", "decaf,milk,whip,copy,cinnamon");
+  assert.deepEqual(chainFrom(whole, "the copy").chain, ["brewvalue::Drink 4",
+    "brewvalue::Drink::Model<brewvalue::WhippedCreamDecorator> 16",
+    "brewvalue::Drink::Model<brewvalue::MilkDecorator> 16",
+    "brewvalue::Drink::Model<brewvalue::Decaf> 8"]);
+  const type = objectsOf(module, "brewtype", steps);
+  assert.deepEqual(type.objects.map((o) => [o.holds, o.type]), [
+    ["the drink", "brewtype::CinnamonDecorator<brewtype::Espresso>"],
+    ["the copy", "brewtype::CinnamonDecorator<brewtype::Espresso>"]]);
+  const switched = objectsOf(module, "brewswitch", "espresso,milk,copy");
+  assert.equal(chainFrom(switched, "the copy").chain.length, 2);
+  assert.equal(chainFrom(switched, "the drink").seen.size + chainFrom(switched, "the copy").seen.size, 4);
+});
+
+test("objects of a drink not made say why", async () => {
+  const module = await loading;
+  assert.match(JSON.parse(module.objects("brewswitch", "decaf")).why, /it has no decaf/);
+  assert.match(JSON.parse(module.objects("brewpot", "espresso")).why, /no design is named/);
 });

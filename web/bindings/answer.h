@@ -37,7 +37,8 @@ struct Answer {
   std::string note;
   bool copied = false;
   Answered copy;
-  std::string objects;  // as JSON; empty if the adapter names none
+  std::string objects;   // as JSON; empty if the adapter names none
+  std::size_t size = 0;  // sizeof the drink's type, where its adapter says
   // Each layer's answers, innermost first, asked of the layer itself, and
   // how many nested calls of the design's answer for one layer.
   std::vector<Answered> layers;

@@ -362,7 +362,9 @@ std::string types(const std::string& design, const std::string& steps) {
     }
   }
   std::string json =
-      R"({"made": true, "drink": )" + quoted(drink) + R"(, "classes": [)";
+      R"({"made": true, "drink": )" + quoted(drink) + R"(, "size": )" +
+      (answer.size == 0 ? std::string("null") : std::to_string(answer.size)) +
+      R"(, "classes": [)";
   const char* separator = "";
   for (const std::string& name : used) {
     const auto found = classes.find(name);
