@@ -103,11 +103,17 @@ Answer brewstackServe(const Order& order, int repetitions) {
   for (const Owned& layer : chain) {
     answerLayer(*layer, answer);
   }
+  const char* const leftOut =
+      "left out: the serving code's vector of each object's owner, which "
+      "destroys it through its own class, as the program's locals do";
   if (copy == nullptr) {
-    noteObjects(answer, {{&drink, sizeof drink, "IBeverage*", "the drink"}});
+    noteObjects(answer, {{&drink, sizeof drink, "IBeverage*", "the drink"}},
+                leftOut);
   } else {
-    noteObjects(answer, {{&drink, sizeof drink, "IBeverage*", "the drink"},
-                         {&copy, sizeof copy, "IBeverage*", "the copy"}});
+    noteObjects(answer,
+                {{&drink, sizeof drink, "IBeverage*", "the drink"},
+                 {&copy, sizeof copy, "IBeverage*", "the copy"}},
+                leftOut);
   }
   askInto(*drink, repetitions, answer);
   if (copy != nullptr) {

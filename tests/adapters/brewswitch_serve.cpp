@@ -58,11 +58,11 @@ Answer brewswitchServe(const Order& order, int repetitions) {
     Building building;
     {
       const Naming naming{"FlaggedEspresso"};
-      // Built as the argument, as its program builds it, then moved to the
-      // heap by make_unique; its flags are all known by then, as its
-      // constructor needs them.
-      espresso = std::make_unique<FlaggedEspresso>(
-          FlaggedEspresso(/*milk=*/milk, /*chocolateSyrup=*/chocolateSyrup));
+      // Built first, then copied to the heap by make_unique, as its program
+      // builds it; its flags are all known by then, as its constructor needs
+      // them.
+      const FlaggedEspresso made(milk, chocolateSyrup);
+      espresso = std::make_unique<FlaggedEspresso>(made);
       if (copied) {
         copy = std::make_unique<FlaggedEspresso>(*espresso);
       }

@@ -120,6 +120,7 @@ std::vector<std::string_view> outermostFirst(const Order& order) {
 
 Answer brewvalueServe(const Order& order, int repetitions) {
   Answer answer;
+  answer.callsPerLayer = 3;  // the Drink's, its model's, and its recipe's
   std::optional<Drink> drink;
   // The copy, as the value the drink was when copied: a Drink, or the
   // outermost cinnamon's own value.
@@ -174,7 +175,6 @@ Answer brewvalueServe(const Order& order, int repetitions) {
     noteObjects(answer,
                 {{&*drink, sizeof *drink, "brewvalue::Drink", "the drink"}});
   }
-  answer.callsPerLayer = 3;  // the Drink's, its model's, and its recipe's
   askInto(*drink, repetitions, answer);
   if (copiedCinnamon) {
     askCopy(*copiedCinnamon, answer);

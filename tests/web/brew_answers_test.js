@@ -397,6 +397,8 @@ test("a copy in memory: one chain with two names, or two values", async () => {
 });
 
 test("objects of a drink not made say why", async () => {
+  assert.match(JSON.parse((await loading).objects("brewstack", "espresso")).note,
+               /left out: the serving code's vector/);
   const module = await loading;
   assert.match(JSON.parse(module.objects("brewswitch", "decaf")).why, /it has no decaf/);
   assert.match(JSON.parse(module.objects("brewpot", "espresso")).why, /no design is named/);

@@ -198,6 +198,8 @@ async function main() {
     await checkMemory(page, "espresso,milk,whip");
     await checkStepper(page);
     await checkTypes(page);
+    check((await views(page, "brewstack").locator(".views-how").first().textContent())
+      .includes("Left out: the serving code's vector"), "brewstack's memory note");
     const fake = await views(page, "brewfake").getByRole("figure").textContent();
     check(fake.includes("No memory view: brewfake's adapter names no objects."),
       `brewfake's memory view: ${fake}`);

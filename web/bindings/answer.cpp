@@ -46,6 +46,7 @@ Answer serve(std::string_view design, std::string_view steps, int repetitions,
       return notMade(read.why);
     }
     wantedNow = wanted;
+    wantedNow.drinkLayers = read.order.layers.size() + 1;
     Answer answer = serveIt(read.order, repetitions);
     wantedNow = {};
     return answer;
@@ -100,7 +101,8 @@ std::string objectJson(const Object& object, std::uintptr_t lowest) {
 
 }  // namespace
 
-void noteObjects(Answer& answer, std::initializer_list<Held> held) {
+void noteObjects(Answer& answer, std::initializer_list<Held> held,
+                 std::string_view note) {
   if (!wanted().objects) {
     return;
   }
@@ -140,7 +142,8 @@ void noteObjects(Answer& answer, std::initializer_list<Held> held) {
       }
     }
   }
-  answer.objects = json + R"(], "pointers": [)" + pointers + "]}";
+  answer.objects = json + R"(], "pointers": [)" + pointers + R"(], "note": )" +
+                   quoted(note) + "}";
 }
 
 std::string objectsJson(std::string_view design, const Answer& answer) {
@@ -155,19 +158,35 @@ std::string objectsJson(std::string_view design, const Answer& answer) {
 }
 
 std::string quoted(std::string_view text) {
-  std::string json = "\"";
-  for (const char c : text) {
+  std::string json;
+  json.reserve(text.size() + 2);
+  json += '"';
+  // Each run of characters that need no escape appended at once, found with
+  // plain pointers: in the recording module every function called here is
+  // hooked, and a description of a thousand layers is long.
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at != end) {
+    const char* plain = at;
+    while (plain != end && *plain != '"' && *plain != '\\' &&
+           static_cast<unsigned char>(*plain) >= 0x20) {
+      ++plain;
+    }
+    json.append(at, static_cast<std::size_t>(plain - at));
+    if (plain == end) {
+      break;
+    }
+    const char c = *plain;
     if (c == '"' || c == '\\') {
       json += '\\';
       json += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
+    } else {
       std::array<char, 7> escaped{};
       std::snprintf(escaped.data(), escaped.size(), "\\u%04x",
                     static_cast<unsigned>(c));
       json += escaped.data();
-    } else {
-      json += c;
     }
+    at = plain + 1;
   }
   json += '"';
   return json;

@@ -15,10 +15,11 @@
 
 namespace brewweb {
 
-// A drink's two answers.
+// A drink's two answers, where they were asked.
 struct Answered {
   std::string description;
   std::int32_t cost = 0;
+  bool asked = true;
 };
 
 // One design's answer: the drink's description and cost, or why the design
@@ -62,6 +63,10 @@ using Serve = Answer (*)(const Order& order, int repetitions);
 struct Wanted {
   bool objects = false;  // each object of the drink, into Answer::objects
   bool layers = false;   // each layer's answers, into Answer::layers
+  // Of those, only the outermost layers whose calls this many calls can
+  // reach, when not 0: a layer further in is not asked.
+  std::size_t calls = 0;
+  std::size_t drinkLayers = 0;  // the base and condiments, as serve read them
 };
 
 // The answer of the design named `design` for the drink of `steps`, asked
@@ -141,6 +146,12 @@ void answerLayer([[maybe_unused]] const Layer& layer,
   if (!wanted().layers) {
     return;
   }
+  const Wanted want = wanted();
+  const std::size_t reached = want.calls / answer.callsPerLayer + 1;
+  if (want.calls != 0 && answer.layers.size() + reached < want.drinkLayers) {
+    answer.layers.push_back({{}, 0, false});
+    return;
+  }
   const Phase before = enterPhase(Phase::none);
   answer.layers.push_back({layer.getDescription(), layer.getCost()});
   enterPhase(before);
@@ -159,8 +170,9 @@ struct Held {
 // When objects are wanted, writes into `answer` the objects `held`, the
 // blocks recorded while the drink was built, and each pointer from one of
 // them to another: a pointer-sized word of one that holds an address
-// within another.
-void noteObjects(Answer& answer, std::initializer_list<Held> held);
+// within another; with a note on what the view leaves out, if anything.
+void noteObjects(Answer& answer, std::initializer_list<Held> held,
+                 std::string_view note = {});
 
 // The answer of a design that cannot make the drink.
 Answer notMade(std::string why);

@@ -127,6 +127,10 @@ struct Recording {
   std::size_t depth = 0;
   // Each function's name, once looked up.
   std::unordered_map<std::uintptr_t, std::string> names;
+  // Whether each function entered is the design's, for the design last
+  // asked about.
+  std::string designAsked;
+  std::unordered_map<std::uintptr_t, bool> designs;
   bool hooking = false;  // while a hook runs
 };
 
@@ -231,6 +235,9 @@ std::string returned(std::string_view name, std::size_t depth,
     return "null";
   }
   const Answered& answered = answer.layers[answer.layers.size() - 1 - layer];
+  if (!answered.asked) {
+    return "null";
+  }
   if (member.starts_with("getDescription(")) {
     return quoted(answered.description);
   }
@@ -264,7 +271,8 @@ std::string calls(const std::string& design, const std::string& steps) {
   recording.design = design;
   recording.building = {};
   recording.asking = {};
-  const Answer answer = serve(design, steps, 1, Wanted{false, true});
+  const Answer answer =
+      serve(design, steps, 1, Wanted{false, true, callLimit, 0});
   if (!answer.made) {
     return toJson(answer);
   }
@@ -412,8 +420,18 @@ void __cyg_profile_func_enter(void* function, void* /*callSite*/) {
   }
   const brewweb::Hooking hooking;
   const auto address = reinterpret_cast<std::uintptr_t>(function);
-  const bool designs =
-      brewweb::isDesigns(brewweb::nameOf(address), recording.design);
+  if (recording.designAsked != recording.design) {
+    recording.designs.clear();
+    recording.designAsked = recording.design;
+  }
+  auto known = recording.designs.find(address);
+  if (known == recording.designs.end()) {
+    known = recording.designs
+                .emplace(address, brewweb::isDesigns(brewweb::nameOf(address),
+                                                     recording.design))
+                .first;
+  }
+  const bool designs = known->second;
   recording.open.push_back(designs);
   if (!designs) {
     return;

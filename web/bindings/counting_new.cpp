@@ -111,6 +111,14 @@ brewweb::Allocations brewweb::allocationsSoFar() { return counted; }
 void brewweb::recordBlocks(bool on) {
   if (on) {
     recorded.count = 0;
+    // Room for a drink's blocks taken before it is built, so that the
+    // record's own block does not sit between them.
+    if (recorded.capacity == 0) {
+      constexpr std::size_t room = 64;
+      recorded.blocks = static_cast<brewweb::Block*>(
+          std::malloc(room * sizeof(brewweb::Block)));
+      recorded.capacity = recorded.blocks == nullptr ? 0 : room;
+    }
   }
   recorded.on = on;
 }

@@ -72,6 +72,7 @@
         tabindex: "0" }),
       memoryWords: el("ul", { class: "views-words" }),
       memoryCap: el("p", { class: "views-cap" }),
+      memoryNote: el("p", { class: "views-how" }),
       stepper: el("div", { class: "views-stepper", role: "group",
         tabindex: "0" }),
       types: el("div", { class: "views-types" }),
@@ -82,7 +83,7 @@
     const figure = el("figure", { class: "views-memory",
       "aria-labelledby": parts.memoryCaption.id },
     parts.memoryCaption, parts.memoryDiagram, parts.memoryCap,
-    parts.memoryWords);
+    parts.memoryWords, parts.memoryNote);
     host.replaceChildren(parts.copy,
       el("section", { "aria-labelledby": memoryHeading },
         el("h3", { id: memoryHeading }, "Its objects in memory"), figure),
@@ -156,6 +157,7 @@
     parts.memoryDiagram.replaceChildren();
     parts.memoryWords.replaceChildren();
     parts.memoryCap.textContent = "";
+    parts.memoryNote.textContent = "";
     if (!found.made) {
       parts.memoryCaption.textContent =
         `Nothing in memory: ${parts.design} cannot make this drink.`;
@@ -172,6 +174,13 @@
       `block), and ${found.pointers.length} pointer` +
       `${found.pointers.length === 1 ? "" : "s"} between them.`;
     showObjectsInWords(parts, found);
+    parts.memoryNote.textContent = "Recorded from the module itself: its " +
+      "operator new records each block allocated while the drink was built, " +
+      "with its address and size; the serving code names the object that " +
+      "holds the drink. A pointer is a 4-byte word of one object that holds " +
+      "an address inside another, so a pointer to static data, such as a " +
+      "condiment's words, is not drawn." +
+      (found.note ? ` ${found.note[0].toUpperCase()}${found.note.slice(1)}.` : "");
     if (found.objects.length > DRAWN_OBJECTS) {
       parts.memoryCap.textContent = `The diagram draws the first ` +
         `${DRAWN_OBJECTS} of the ${found.objects.length} objects.`;
@@ -364,6 +373,7 @@
     parts.memoryDiagram.replaceChildren();
     parts.memoryWords.replaceChildren();
     parts.memoryCap.textContent = "";
+    parts.memoryNote.textContent = "";
     say(parts.stepper, "No drink yet.");
     say(parts.types, "No drink yet.");
     host.setAttribute("aria-busy", "false");
