@@ -253,7 +253,7 @@
     const position = el("p", { class: "views-position", "aria-live": "polite" });
     const frames = el("ol", { class: "views-frames" });
     const list = el("ol", { class: "views-steps" },
-      ...steps.map((step) => el("li", {}, "  ".repeat(step.call.depth) +
+      ...steps.map((step) => el("li", { style: `--depth: ${step.call.depth}` },
         stepWords(step))));
     const framesHeading = el("p", {}, "Frames open after this step, outermost first:");
     const listHeading = el("p", {}, "Every step, the current one marked:");
@@ -435,11 +435,26 @@
 
   // ---- Starting ----------------------------------------------------------
 
+  // The views' own look, beside the page's: the current step marked, each
+  // step indented by its depth, a wide diagram scrolled in its box.
+  function addStyle() {
+    document.head.append(el("style", {}, `
+      .views-steps li { padding-left: calc(var(--depth) * 1.2em); }
+      .views-steps li[aria-current="step"] {
+        background: #fff1b8; outline: 2px solid #8a6d00; font-weight: bold; }
+      .views-position { font-weight: bold; }
+      .views-diagram { overflow-x: auto; max-width: 100%; }
+      .views-diagram:focus-visible, .views-stepper:focus-visible {
+        outline: 3px solid #1a5fb4; outline-offset: 2px; }
+      .views-how, .views-cap { font-size: 0.95em; }`));
+  }
+
   function stepsText(steps) {
     return Array.isArray(steps) ? steps.join(",") : String(steps || "");
   }
 
   function start() {
+    addStyle();
     copy = copyControl();
     document.addEventListener("brew-drink", (event) => {
       show(stepsText(event.detail && event.detail.steps)).catch(console.error);
