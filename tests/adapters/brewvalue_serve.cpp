@@ -83,11 +83,13 @@ class Making {
     return std::move(drink);
   }
 
+  // The drink so far: its outermost cinnamon's value, while it is one, or
+  // else the Drink.
   [[nodiscard]] const std::optional<brewvalue::CinnamonDecorator>&
   outerCinnamon() const {
     return cinnamon;
   }
-  [[nodiscard]] const Drink& sofar() const { return drink; }
+  [[nodiscard]] const Drink& soFar() const { return drink; }
 
  private:
   static Drink made(Base base) {
@@ -153,7 +155,7 @@ Answer brewvalueServe(const Order& order, int repetitions) {
           if (making.outerCinnamon()) {
             copiedCinnamon.emplace(*making.outerCinnamon());
           } else {
-            copy.emplace(making.sofar());
+            copy.emplace(making.soFar());
           }
           break;
         }
