@@ -1,5 +1,9 @@
 // brewswitch's answers in the page (web/): it makes the one drink it knows,
-// an espresso with milk and chocolate syrup, each switched on or off.
+// an espresso with milk and chocolate syrup, each switched on or off, on the
+// heap through make_unique as its program does.
+#include <memory>
+#include <string>
+
 #include "answer.h"
 #include "brewswitch/flagged_espresso.h"
 
@@ -15,8 +19,18 @@ Answer brewswitchServe(const Order& order, int repetitions) {
   bool milk = false;
   bool chocolateSyrup = false;
   bool milkFirst = true;
-  for (const Layer& layer : order.layers) {
-    switch (layer.condiment) {
+  bool copied = false;
+  for (const Step& step : order.steps) {
+    if (step.kind == Step::Kind::copy) {
+      copied = true;
+      continue;
+    }
+    if (copied) {
+      return notMade(std::string(only) +
+                     "its flags are fixed when it is made, so nothing is "
+                     "added to it once it is copied");
+    }
+    switch (step.condiment) {
       case Condiment::milk:
         if (milk) {
           return notMade(std::string(only) + "it cannot add milk twice");
@@ -38,13 +52,47 @@ Answer brewswitchServe(const Order& order, int repetitions) {
     }
   }
   Answer answer;
-  const AllocationCount counting;
-  const FlaggedEspresso espresso(milk, chocolateSyrup);
-  answer.build = counting.sinceStart();
-  askInto(espresso, repetitions, answer);
-  if (!milkFirst) {
-    answer.note = "its flags keep no order: it names the milk first";
+  std::unique_ptr<FlaggedEspresso> espresso;
+  std::unique_ptr<FlaggedEspresso> copy;
+  {
+    Building building;
+    {
+      const Naming naming{"FlaggedEspresso"};
+      // Built first, then copied to the heap by make_unique, as its program
+      // builds it; its flags are all known by then, as its constructor needs
+      // them.
+      const FlaggedEspresso made(milk, chocolateSyrup);
+      espresso = std::make_unique<FlaggedEspresso>(made);
+      if (copied) {
+        copy = std::make_unique<FlaggedEspresso>(*espresso);
+      }
+    }
+    answer.build = building.done();
   }
+  answerLayer(*espresso, answer);
+  if (copied) {
+    noteObjects(answer, {{&espresso, sizeof espresso,
+                          "std::unique_ptr<FlaggedEspresso>", "the drink"},
+                         {&copy, sizeof copy,
+                          "std::unique_ptr<FlaggedEspresso>", "the copy"}});
+  } else {
+    noteObjects(answer, {{&espresso, sizeof espresso,
+                          "std::unique_ptr<FlaggedEspresso>", "the drink"}});
+  }
+  askInto(*espresso, repetitions, answer);
+  if (copied) {
+    askCopy(*copy, answer);
+  }
+  std::string note =
+      "its flags are fixed when it is made, so it reads every step first, "
+      "then makes the one espresso";
+  if (!milkFirst) {
+    note += "; its flags keep no order: it names the milk first";
+  }
+  if (copied) {
+    note += "; the copy is a second FlaggedEspresso, copied from the first";
+  }
+  answer.note = note;
   return answer;
 }
 

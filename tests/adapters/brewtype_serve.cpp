@@ -1,12 +1,12 @@
 // brewtype's answers in the page (web/): the drinks compiled into this
 // build, every drink of up to BREW_WEB_BREWTYPE_CONDIMENTS condiments, each a
-// type the compiler makes from the design's templates, found at run time by
-// its number.
+// type the compiler makes from the design's templates. An order's steps are
+// replayed in order: each condiment wraps the value so far in a value of the
+// next type, reached at run time through the four templates.
 #include <array>
 #include <cstddef>
 #include <string>
-#include <tuple>
-#include <type_traits>
+#include <string_view>
 #include <utility>
 
 #include "answer.h"
@@ -19,14 +19,6 @@ namespace {
 constexpr std::size_t maxCondiments = BREW_WEB_BREWTYPE_CONDIMENTS;
 constexpr std::size_t condimentKinds = 4;
 constexpr std::size_t bases = 2;
-
-// Digit d of a drink's number names its condiment, in Condiment's order.
-template <std::size_t Digit, class D>
-using Wrapped =
-    std::tuple_element_t<Digit, std::tuple<brewtype::MilkDecorator<D>,
-                                           brewtype::ChocolateSyrupDecorator<D>,
-                                           brewtype::WhippedCreamDecorator<D>,
-                                           brewtype::CinnamonDecorator<D>>>;
 
 // A drink type's outermost condiment taken off, and how many it has.
 template <class D>
@@ -45,106 +37,209 @@ template <class D>
 template <class D>
 inline constexpr bool isCinnamon<brewtype::CinnamonDecorator<D>> = true;
 
-constexpr std::size_t power(std::size_t exponent) {
-  std::size_t result = 1;
-  for (std::size_t i = 0; i < exponent; ++i) {
-    result *= condimentKinds;
+// The number of drink types of up to `length` condiments.
+constexpr std::size_t typesUpTo(std::size_t length) {
+  std::size_t types = 0;
+  std::size_t ofLength = bases;
+  for (std::size_t i = 0; i <= length; ++i) {
+    types += ofLength;
+    ofLength *= condimentKinds;
   }
-  return result;
+  return types;
 }
 
-// The number of the first drink of `length` condiments: the drinks are
-// numbered by length, then by condiments (innermost as the lowest digit),
-// then by base.
-constexpr std::size_t firstOfLength(std::size_t length) {
-  std::size_t first = 0;
-  for (std::size_t shorter = 0; shorter < length; ++shorter) {
-    first += bases * power(shorter);
+// The type of the order's base and its first `layers` condiments, in the
+// demangler's spelling, as the recording module's names carry it.
+std::string typeName(const Order& order, std::size_t layers) {
+  static constexpr std::array<std::string_view, condimentKinds> templates{
+      "brewtype::MilkDecorator<", "brewtype::ChocolateSyrupDecorator<",
+      "brewtype::WhippedCreamDecorator<", "brewtype::CinnamonDecorator<"};
+  std::string name;
+  for (std::size_t i = layers; i > 0; --i) {
+    name += templates.at(static_cast<std::size_t>(order.layers[i - 1]));
   }
-  return first;
+  name +=
+      order.base == Base::espresso ? "brewtype::Espresso" : "brewtype::Decaf";
+  for (std::size_t i = 0; i < layers; ++i) {
+    name += i == 0 ? ">" : " >";
+  }
+  return name;
 }
 
-constexpr std::size_t drinkTypes = firstOfLength(maxCondiments + 1);
+// What a drink's function does next.
+enum class Action { wrap, off, copy, done };
 
-constexpr std::size_t lengthOf(std::size_t index) {
-  std::size_t length = 0;
-  while (index >= firstOfLength(length + 1)) {
-    ++length;
-  }
-  return length;
-}
+// The function that asks a drink of one type, at `drink`, into `answer`.
+using Ask = void (*)(const void* drink, int repetitions, Answer& answer);
 
-// The condiments numbered `Number` (base 4, innermost first) around D.
-template <std::size_t Number, std::size_t Count, class D>
-struct Adding {
-  using type = typename Adding<Number / condimentKinds, Count - 1,
-                               Wrapped<Number % condimentKinds, D>>::type;
+// The drink being made: its order, the steps replayed so far, what they did,
+// and the copy, kept alive in the frame that made it. Only what needs a
+// drink's type is compiled for each type; the rest is here, once.
+class Growing {
+ public:
+  Growing(const Order& made, int asked, Answer& into, Building& built,
+          std::string_view named, std::string_view copyNamed)
+      : order(made),
+        repetitions(asked),
+        answer(into),
+        building(built),
+        type(named),
+        copyType(copyNamed) {}
+
+  // What the next step asks of the drink so far: `off` only where its
+  // cinnamon is the outermost value, the one a switch can reach. Not
+  // inlined, as none of these is, into each type's function.
+  [[gnu::noinline]] Action next();
+  // The condiment to wrap the drink in, after `wrap`.
+  [[nodiscard]] Condiment condiment() const { return wrapping; }
+
+  // The copy of `size` bytes at `copy`, asked through `asking`.
+  [[gnu::noinline]] void copied(const void* copy, std::size_t size, Ask asking);
+
+  // The drink made, of `size` bytes at `drink`: its objects noted, then it
+  // and its copy asked.
+  [[gnu::noinline]] void finish(const void* drink, std::size_t size,
+                                Ask asking);
+
+  Answer& into() { return answer; }
+
+  // What the steps did, for the note.
+  [[nodiscard]] std::string note() const;
+
+ private:
+  const Order& order;
+  int repetitions;
+  Answer& answer;
+  Building& building;
+  std::string_view type;
+  std::string_view copyType;
+  std::size_t at = 0;
+  Condiment wrapping = Condiment::milk;
+  bool switchedOff = false;
+  bool keptOn = false;
+  const void* copyAt = nullptr;
+  std::size_t copySize = 0;
+  Ask askCopy = nullptr;
 };
-template <std::size_t Number, class D>
-struct Adding<Number, 0, D> {
-  using type = D;
-};
 
-template <std::size_t Index>
-struct DrinkNumbered {
-  static constexpr std::size_t length = lengthOf(Index);
-  static constexpr std::size_t within = Index - firstOfLength(length);
-  using base = std::conditional_t<within % bases == 0, brewtype::Espresso,
-                                  brewtype::Decaf>;
-  using type = typename Adding<within / bases, length, base>::type;
-};
-
-// The drink of type D, made inside out as the order's steps make it: a
-// cinnamon switched off while it is the outermost value.
-template <class D>
-D make(const Order& order) {
-  if constexpr (Layers<D>::count == 0) {
-    return D{};
-  } else {
-    D drink{make<typename Layers<D>::inner>(order)};
-    if constexpr (isCinnamon<D>) {
-      if (order.layers[Layers<D>::count - 1].offWhileOutermost) {
-        drink.removeCinnamon();
-      }
+Action Growing::next() {
+  while (at < order.steps.size()) {
+    const Step& step = order.steps[at++];
+    switch (step.kind) {
+      case Step::Kind::add:
+        wrapping = step.condiment;
+        return Action::wrap;
+      case Step::Kind::off:
+        if (step.layer + 1 == step.layersSoFar) {
+          switchedOff = true;
+          return Action::off;
+        }
+        keptOn = true;
+        break;
+      case Step::Kind::copy:
+        return Action::copy;
     }
-    return drink;
+  }
+  return Action::done;
+}
+
+void Growing::copied(const void* copy, std::size_t size, Ask asking) {
+  copyAt = copy;
+  copySize = size;
+  askCopy = asking;
+}
+
+void Growing::finish(const void* drink, std::size_t size, Ask asking) {
+  answer.build = building.done();
+  answer.size = size;
+  if (copyAt == nullptr) {
+    noteObjects(answer, {{drink, size, type, "the drink"}});
+  } else {
+    noteObjects(answer, {{drink, size, type, "the drink"},
+                         {copyAt, copySize, copyType, "the copy"}});
+  }
+  asking(drink, repetitions, answer);
+  if (copyAt != nullptr) {
+    Answer copy;
+    askCopy(copyAt, 1, copy);
+    answer.copied = true;
+    answer.copy = {std::move(copy.description), copy.cost};
   }
 }
 
-template <std::size_t Index>
-Answer serveNumbered(const Order& order, int repetitions) {
-  using D = typename DrinkNumbered<Index>::type;
-  Answer answer;
-  const AllocationCount counting;
-  const D drink = make<D>(order);
-  answer.build = counting.sinceStart();
-  askInto(drink, repetitions, answer);
-  return answer;
-}
-
-template <std::size_t... Index>
-constexpr std::array<Serve, sizeof...(Index)> serving(
-    std::index_sequence<Index...> /*numbers*/) {
-  return {&serveNumbered<Index>...};
-}
-
-constexpr std::array<Serve, drinkTypes> drinks =
-    serving(std::make_index_sequence<drinkTypes>{});
-
-std::size_t numberOf(const Order& order) {
-  std::size_t number = 0;
-  std::size_t digit = 1;
-  for (const Layer& layer : order.layers) {
-    number += static_cast<std::size_t>(layer.condiment) * digit;
-    digit *= condimentKinds;
+std::string Growing::note() const {
+  std::string note = switchNote(
+      switchedOff,
+      "switched off while the outermost value, before it was wrapped", keptOn,
+      "the cinnamon was already held inside another layer's value, where "
+      "nothing reaches its switch: it stayed on");
+  if (copyAt != nullptr) {
+    note += note.empty() ? "" : "; ";
+    note +=
+        "the copy is a value of its own, of the type of the drink when it "
+        "was copied: later steps change the original only";
   }
-  return firstOfLength(order.layers.size()) + number * bases +
-         (order.base == Base::espresso ? 0 : 1);
+  return note;
+}
+
+// The asking of a drink of type D, compiled once for the drink and its copy.
+template <class D>
+void ask(const void* drink, int repetitions, Answer& answer) {
+  askInto(*static_cast<const D*>(drink), repetitions, answer);
+}
+
+// Each type's own function, not inlined into the one before: inlined, the
+// four types that follow each would be compiled into it, and theirs into
+// them. It replays the steps left on the drink so far, of type D: a
+// cinnamon switched off while it is the outermost value; a copy kept in
+// this frame while the rest is made in the next.
+template <class D>
+[[gnu::noinline]] void grow(D drink, Growing& growing) {
+  for (;;) {
+    switch (growing.next()) {
+      case Action::wrap:
+        if constexpr (Layers<D>::count < maxCondiments) {
+          answerLayer(drink, growing.into());
+          switch (growing.condiment()) {
+            case Condiment::milk:
+              grow(brewtype::MilkDecorator<D>{drink}, growing);
+              return;
+            case Condiment::chocolate:
+              grow(brewtype::ChocolateSyrupDecorator<D>{drink}, growing);
+              return;
+            case Condiment::whip:
+              grow(brewtype::WhippedCreamDecorator<D>{drink}, growing);
+              return;
+            case Condiment::cinnamon:
+              grow(brewtype::CinnamonDecorator<D>{drink}, growing);
+              return;
+          }
+        }
+        return;
+      case Action::off:
+        if constexpr (isCinnamon<D>) {
+          drink.removeCinnamon();
+        }
+        break;
+      case Action::copy: {
+        const D copy = drink;
+        growing.copied(&copy, sizeof copy, &ask<D>);
+        grow(drink, growing);
+        return;
+      }
+      case Action::done:
+        answerLayer(drink, growing.into());
+        growing.finish(&drink, sizeof drink, &ask<D>);
+        return;
+    }
+  }
 }
 
 }  // namespace
 
-BrewtypeHolds brewtypeHolds() { return {maxCondiments, drinkTypes}; }
+BrewtypeHolds brewtypeHolds() {
+  return {maxCondiments, typesUpTo(maxCondiments)};
+}
 
 Answer brewtypeServe(const Order& order, int repetitions) {
   if (order.layers.size() > maxCondiments) {
@@ -152,14 +247,28 @@ Answer brewtypeServe(const Order& order, int repetitions) {
         "brewtype's drinks are types, fixed when they are compiled, and this "
         "build holds every drink of up to " +
         std::to_string(maxCondiments) + " condiments (" +
-        std::to_string(drinkTypes) + " types); this one has " +
+        std::to_string(typesUpTo(maxCondiments)) + " types); this one has " +
         std::to_string(order.layers.size()));
   }
-  Answer answer = drinks.at(numberOf(order))(order, repetitions);
-  answer.note = switchNote(
-      order, "switched off while the outermost value, before it was wrapped",
-      "the cinnamon was already held inside another layer's value, where "
-      "nothing reaches its switch: it stayed on");
+  std::size_t copiedLayers = 0;
+  for (const Step& step : order.steps) {
+    if (step.kind == Step::Kind::copy) {
+      copiedLayers = step.layersSoFar;
+    }
+  }
+  const std::string type = typeName(order, order.layers.size());
+  const std::string copyType = typeName(order, copiedLayers);
+  Answer answer;
+  {
+    Building building;
+    Growing growing{order, repetitions, answer, building, type, copyType};
+    if (order.base == Base::espresso) {
+      grow(brewtype::Espresso{}, growing);
+    } else {
+      grow(brewtype::Decaf{}, growing);
+    }
+    answer.note = growing.note();
+  }
   return answer;
 }
 

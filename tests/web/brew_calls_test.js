@@ -1,12 +1,15 @@
-// Tests of the page's recording module (brew_calls.js, the path given as the
-// argument): the calls each design's own classes make while a drink answers
-// its description, then its cost, each indented by its depth among them;
-// nothing of the standard library or of the bindings.
+// Tests of the page's recording module (brew_calls.js, the first argument;
+// the answering module, brew_answers.js, the second): the calls each
+// design's own classes make while a drink is built, and while it answers
+// its description, then its cost, each indented by its depth among them,
+// with the value it returned; nothing of the standard library or of the
+// bindings; and the types that served the drink.
 "use strict";
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
 
 const loading = require(process.argv[2])();
+const answering = require(process.argv[3])();
 
 function recorded(module, design, steps) {
   const answer = JSON.parse(module.calls(design, steps));
@@ -88,4 +91,121 @@ test("a drink a design does not make is refused as answer() refuses it", async (
   assert.match(JSON.parse(module.calls("brewtype", "espresso" + ",milk".repeat(5))).why,
                /up to 4 condiments/);
   assert.match(JSON.parse(module.calls("brewstack", "espresso,off")).why, /there is none yet/);
+});
+
+// ---- What each call returned -----------------------------------------------
+
+test("brewstack's getCost calls return 3, 5 and 6, innermost first", async () => {
+  const answer = recorded(await loading, "brewstack", "espresso,milk,chocolate");
+  const costs = answer.calls.filter((call) => call.name.includes("::getCost("));
+  assert.deepEqual(costs.map((call) => call.returns).reverse(), [3, 5, 6]);
+  const descriptions = answer.calls.filter((call) => call.name.includes("::getDescription("));
+  assert.deepEqual(descriptions.map((call) => call.returns).reverse(), [
+    "Shot of espresso", "Shot of espresso, with milk",
+    "Shot of espresso, with milk, with chocolate syrup"]);
+});
+
+test("brewvalue's inner cinnamon, part of a Drink, kept its switch", async () => {
+  const answer = recorded(await loading, "brewvalue", "espresso,cinnamon,milk,off");
+  const inner = answer.calls.filter((call) =>
+    call.name === "brewvalue::CinnamonDecorator::getDescription() const");
+  assert.deepEqual(inner.map((call) => call.returns), ["Shot of espresso, with cinnamon powder"]);
+  assert.deepEqual(answer.calls.filter((call) => call.name.startsWith("brewvalue::Drink::getCost"))
+    .map((call) => call.returns), [6, 4, 3]);
+});
+
+// Each design's outermost answers are those the answering module gives, and
+// each call returns no more than the call it is nested in (a cost) or the
+// start of its text (a description).
+test("every call's value agrees with the answers", async () => {
+  const [module, answers] = await Promise.all([loading, answering]);
+  const drinks = ["espresso", "decaf,whip", "espresso,milk,chocolate,whip,cinnamon,off",
+    "espresso,chocolate,milk", "decaf,cinnamon,milk,off", "espresso,cinnamon,off,cinnamon"];
+  for (const steps of drinks) {
+    for (const design of ["brewstack", "brewswitch", "brewvalue", "brewtype"]) {
+      const answer = JSON.parse(answers.answer(design, steps));
+      if (!answer.made) continue;
+      const { calls } = recorded(module, design, steps);
+      const tops = calls.filter((call) => call.depth === 0).map((call) => call.returns);
+      assert.deepEqual(tops, [answer.description, answer.cost], `${design}: ${steps}`);
+      for (let i = 1; i < calls.length; i += 1) {
+        if (calls[i].depth !== calls[i - 1].depth + 1) continue;
+        const [outer, inner] = [calls[i - 1].returns, calls[i].returns];
+        assert.ok(typeof inner === "number" ? inner <= outer : outer.startsWith(inner),
+                  `${design}: ${steps}: ${calls[i].name} returned ${inner} inside ${outer}`);
+      }
+    }
+  }
+});
+
+// ---- The building, in the order of the steps --------------------------------
+
+test("brewstack switches an inner cinnamon off after the later layers exist", async () => {
+  const { build } = recorded(await loading, "brewstack", "espresso,cinnamon,milk,whip,off");
+  const names = build.filter((call) => call.depth === 0).map((call) => call.name);
+  assert.deepEqual(names, [
+    "Espresso::Espresso()", "CinnamonDecorator::CinnamonDecorator(IBeverage*)",
+    "MilkDecorator::MilkDecorator(IBeverage*)",
+    "WhippedCreamDecorator::WhippedCreamDecorator(IBeverage*)",
+    "CinnamonDecorator::removeCinnamon()"]);
+});
+
+test("the value designs switch a cinnamon off only while it is outermost", async () => {
+  const module = await loading;
+  const removals = (design, steps) => recorded(module, design, steps).build
+    .map((call) => call.name).filter((name) => name.includes("removeCinnamon"));
+  for (const design of ["brewvalue", "brewtype"]) {
+    assert.equal(removals(design, "espresso,cinnamon,milk,off").length, 0, design);
+    const build = recorded(module, design, "espresso,cinnamon,off,milk").build.map((call) => call.name);
+    const removed = build.findIndex((name) => name.includes("removeCinnamon"));
+    const milk = build.findIndex((name) => /MilkDecorator(<.*>)?::MilkDecorator\(/.test(name));
+    assert.ok(removed >= 0 && removed < milk, `${design}: ${build.join("; ")}`);
+  }
+});
+
+// ---- The types that served a drink -------------------------------------------
+
+function typesOf(module, design, steps) {
+  const types = JSON.parse(module.types(design, steps));
+  assert.equal(types.made, true, `${design}: ${types.why}`);
+  return types;
+}
+
+test("brewtype makes a type per drink, with its own member functions", async () => {
+  const [module, answers] = await Promise.all([loading, answering]);
+  const types = typesOf(module, "brewtype", "espresso,milk,chocolate");
+  const drink = "brewtype::ChocolateSyrupDecorator<brewtype::MilkDecorator<brewtype::Espresso> >";
+  assert.equal(types.drink, drink);
+  const own = types.classes.find((type) => type.name === drink);
+  assert.deepEqual(own.functions.filter((f) => /^get/.test(f)).sort(),
+                   ["getCost() const", "getDescription() const"]);
+  assert.deepEqual(types.classes.map((type) => type.name).sort(), [drink,
+    "brewtype::Espresso", "brewtype::MilkDecorator<brewtype::Espresso>"].sort());
+  assert.equal(types.inModule, JSON.parse(answers.brewtypeHolds()).types);
+  // The memory view's object is of that type and size, as the compiler
+  // made it: a cinnamon's switch adds a byte to a type of empty classes.
+  for (const steps of ["espresso,milk,chocolate", "decaf,cinnamon", "espresso,cinnamon,whip,cinnamon,off"]) {
+    const { objects } = JSON.parse(answers.objects("brewtype", steps));
+    const type = typesOf(module, "brewtype", steps);
+    assert.deepEqual([objects[0].type, objects[0].size], [type.drink, type.size], steps);
+  }
+  assert.equal(typesOf(module, "brewtype", "decaf,cinnamon").size,
+               typesOf(module, "brewtype", "decaf,milk").size + 1);
+});
+
+test("brewvalue and brewstack serve every drink with the same classes", async () => {
+  const module = await loading;
+  const models = (steps) => typesOf(module, "brewvalue", steps).moduleClasses
+    .filter((name) => name.startsWith("brewvalue::Drink::Model<"));
+  const expected = ["Espresso", "Decaf", "MilkDecorator", "ChocolateSyrupDecorator",
+    "WhippedCreamDecorator", "CinnamonDecorator"].map((r) => `brewvalue::Drink::Model<brewvalue::${r}>`);
+  for (const steps of ["espresso", "decaf,milk,milk", "espresso,milk,chocolate,whip,cinnamon,off"]) {
+    assert.deepEqual(models(steps).sort(), [...expected].sort(), steps);
+  }
+  assert.equal(typesOf(module, "brewvalue", "espresso,milk").drink, "brewvalue::Drink");
+  const stack = typesOf(module, "brewstack", "espresso,milk,chocolate,whip");
+  assert.deepEqual(stack.classes.map((type) => type.name).sort(), ["BeverageDecorator",
+    "ChocolateSyrupDecorator", "Espresso", "IBeverage", "MilkDecorator", "WhippedCreamDecorator"]);
+  assert.equal(stack.shared, true);
+  assert.equal(typesOf(module, "brewtype", "espresso").shared, false);
 });

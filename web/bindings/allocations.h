@@ -1,7 +1,11 @@
-// Heap allocations counted by the module's own operator new.
+// Heap allocations counted, and recorded on request, by the module's own
+// operator new.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 namespace brewweb {
 
@@ -27,6 +31,41 @@ class AllocationCount {
 
  private:
   Allocations start;
+};
+
+// A block recorded: where it starts, its bytes, and what its maker named it.
+struct Block {
+  std::uintptr_t address;
+  std::size_t size;
+  std::string_view name;
+};
+
+// Starts recording each block allocated, afresh; a block freed while it is
+// recorded is forgotten. Stops when `on` is false, keeping what it holds.
+void recordBlocks(bool on);
+
+// The blocks recorded and not freed, in order of allocation.
+struct Blocks {
+  const Block* first;
+  std::size_t count;
+};
+Blocks recordedBlocks();
+
+// While it lives, the blocks recorded are named by its names: the first block
+// by the first, and so on, every block past the last name by the last.
+class Naming {
+ public:
+  Naming(const std::string_view* names, std::size_t count);
+  Naming(std::initializer_list<std::string_view> names)
+      : Naming(names.begin(), names.size()) {}
+  Naming(const Naming&) = delete;
+  Naming& operator=(const Naming&) = delete;
+  ~Naming();
+
+ private:
+  const std::string_view* outerNames;
+  std::size_t outerCount;
+  std::size_t outerNext;
 };
 
 }  // namespace brewweb

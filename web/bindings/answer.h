@@ -1,20 +1,32 @@
-// What a design answers for one order, and the hooks around its asking.
+// What a design answers for one order, and the hooks around its building
+// and asking.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "allocations.h"
 #include "steps.h"
 
 namespace brewweb {
 
+// A drink's two answers, where they were asked.
+struct Answered {
+  std::string description;
+  std::int32_t cost = 0;
+  bool asked = true;
+};
+
 // One design's answer: the drink's description and cost, or why the design
-// cannot make it; what building it and asking it allocated; and a note on
-// what the design did with the steps, where that needs saying.
+// cannot make it; what building it and asking it allocated; a note on what
+// the design did with the steps, where that needs saying; the copy's
+// answer, where the steps copy the drink; and, when asked for, its objects
+// and each layer's own answer.
 struct Answer {
   bool made = false;
   std::string why;
@@ -24,11 +36,20 @@ struct Answer {
   Allocations ask;
   double checksum = 0;  // of every answer asked, so that none is left out
   std::string note;
+  bool copied = false;
+  Answered copy;
+  std::string objects;   // as JSON; empty if the adapter names none
+  std::size_t size = 0;  // sizeof the drink's type, where its adapter says
+  // Each layer's answers, innermost first, asked of the layer itself, and
+  // how many nested calls of the design's answer for one layer.
+  std::vector<Answered> layers;
+  std::size_t callsPerLayer = 1;
 };
 
-// A design's way of making an order and asking it `repetitions` times, its
-// description then its cost, as the order report asks. The answer holds the
-// last answers; its ask allocations are those of all repetitions.
+// A design's way of making an order, in the order of its steps, and asking
+// it `repetitions` times, its description then its cost, as the order
+// report asks. The answer holds the last answers; its ask allocations are
+// those of all repetitions.
 using Serve = Answer (*)(const Order& order, int repetitions);
 
 // Each served design's, DESIGNServe, in its adapter
@@ -38,22 +59,58 @@ using Serve = Answer (*)(const Order& order, int repetitions);
 #include "served_designs.inc"
 #undef BREW_DESIGN
 
+// What the caller of `serve` wants beyond the answer.
+struct Wanted {
+  bool objects = false;  // each object of the drink, into Answer::objects
+  bool layers = false;   // each layer's answers, into Answer::layers
+  // Of those, only the outermost layers whose calls this many calls can
+  // reach, when not 0: a layer further in is not asked.
+  std::size_t calls = 0;
+  std::size_t drinkLayers = 0;  // the base and condiments, as serve read them
+};
+
 // The answer of the design named `design` for the drink of `steps`, asked
 // `repetitions` times; not made, saying why, when no design has that name or
 // the steps make no drink.
-Answer serve(std::string_view design, std::string_view steps, int repetitions);
+Answer serve(std::string_view design, std::string_view steps, int repetitions,
+             Wanted wanted = {});
 
-// Called just before a drink is first asked and just after it was last
-// asked: the recording module records the calls made in between; the
-// answering module does nothing.
-void askingBegins();
-void askingEnds();
+// What the current `serve` wants.
+Wanted wanted();
 
-// Asks `drink` `repetitions` times, between the two hooks, into `answer`.
+// The part of serving a drink whose calls the recording module records.
+enum class Phase { none, building, asking };
+
+// Called as each phase begins: the recording module records the calls of
+// the building and those of the asking apart; the answering module does
+// nothing.
+void recordCalls(Phase phase);
+
+// Begins `phase`, telling the module; returns the phase it ends.
+Phase enterPhase(Phase phase);
+
+// Around building a drink, from construction to `done`: counts its
+// allocations, records its blocks when objects are wanted, and marks the
+// building's calls for the recording module.
+class Building {
+ public:
+  Building();
+  Building(const Building&) = delete;
+  Building& operator=(const Building&) = delete;
+  ~Building();
+  Allocations done();
+
+ private:
+  AllocationCount counting;
+  bool building = true;
+  Phase before;
+};
+
+// Asks `drink` `repetitions` times, its calls recorded, into `answer`.
 template <class Drink>
 void askInto(const Drink& drink, int repetitions, Answer& answer) {
   const AllocationCount counting;
-  askingBegins();
+  const Phase before = enterPhase(Phase::asking);
   for (int i = 0; i < repetitions; ++i) {
     {
       std::string description = drink.getDescription();
@@ -65,19 +122,60 @@ void askInto(const Drink& drink, int repetitions, Answer& answer) {
     answer.cost = drink.getCost();
     answer.checksum += answer.cost;
   }
-  askingEnds();
+  enterPhase(before);
   answer.ask = counting.sinceStart();
   answer.made = true;
 }
 
+// Asks the copy, its calls unrecorded, into `answer`.
+template <class Drink>
+void askCopy(const Drink& copy, Answer& answer) {
+  answer.copied = true;
+  answer.copy.description = copy.getDescription();
+  answer.copy.cost = copy.getCost();
+}
+
+// When each layer's answers are wanted, asks `layer` through the design's
+// own interface, its calls unrecorded, and appends its answers. Only the
+// recording module (BREW_WEB_RECORDING), whose allocations nobody counts,
+// wants them; the answering module carries no code for it.
+template <class Layer>
+void answerLayer([[maybe_unused]] const Layer& layer,
+                 [[maybe_unused]] Answer& answer) {
+#ifdef BREW_WEB_RECORDING
+  if (!wanted().layers) {
+    return;
+  }
+  const Wanted want = wanted();
+  const std::size_t reached = want.calls / answer.callsPerLayer + 1;
+  if (want.calls != 0 && answer.layers.size() + reached < want.drinkLayers) {
+    answer.layers.push_back({{}, 0, false});
+    return;
+  }
+  const Phase before = enterPhase(Phase::none);
+  answer.layers.push_back({layer.getDescription(), layer.getCost()});
+  enterPhase(before);
+#endif
+}
+
+// The object that holds a drink, or its copy, in the serving code: where it
+// is, its bytes and type, and what it holds.
+struct Held {
+  const void* address;
+  std::size_t size;
+  std::string_view type;
+  std::string_view holds;
+};
+
+// When objects are wanted, writes into `answer` the objects `held`, the
+// blocks recorded while the drink was built, and each pointer from one of
+// them to another: a pointer-sized word of one that holds an address
+// within another; with a note on what the view leaves out, if anything.
+void noteObjects(Answer& answer, std::initializer_list<Held> held,
+                 std::string_view note = {});
+
 // The answer of a design that cannot make the drink.
 Answer notMade(std::string why);
-
-// The note on an order's `off` steps, for a design whose cinnamon can be
-// switched off only while it is the outermost layer: `switched` when one
-// was, `keptOn` when one was already inside another layer.
-std::string switchNote(const Order& order, std::string_view switched,
-                       std::string_view keptOn);
 
 // The drinks brewtype's build holds: every drink of up to `maxCondiments`
 // condiments, `types` types in all.
@@ -88,13 +186,23 @@ struct BrewtypeHolds {
 BrewtypeHolds brewtypeHolds();
 
 // The answer as JSON: {"made": true, "description": ..., "cost": ...,
-// "build": {"count": ..., "bytes": ...}, "ask": {...}, "note": ...}, or
+// "build": {"count": ..., "bytes": ...}, "ask": {...}, "note": ...,
+// "copy": {"description": ..., "cost": ...} or null}, or
 // {"made": false, "why": ...}.
 std::string toJson(const Answer& answer);
 
 // The served designs, in order, as JSON: [{"design": ..., "title": ...,
 // "about": ...}], the title and about in the words of the design's README.
 std::string servedDesignsJson();
+
+// The objects as JSON: {"made": true, "objects": [...], "pointers": [...]},
+// "objects" null and "why" saying so where the adapter names none.
+std::string objectsJson(std::string_view design, const Answer& answer);
+
+// A note on the drink's cinnamon switches: the words of what one kind of
+// `off` step did, or of both, where one cinnamon met each.
+std::string switchNote(bool first, std::string_view firstWords, bool second,
+                       std::string_view secondWords);
 
 // A JSON string of `text`, quoted.
 std::string quoted(std::string_view text);

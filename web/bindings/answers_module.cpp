@@ -1,5 +1,6 @@
 // The answering module, createBrewAnswers(): each design's answer for a
-// drink given as steps, with what building and asking it allocated.
+// drink given as steps, with what building and asking it allocated, and the
+// objects it built.
 #include <emscripten/bind.h>
 
 #include <string>
@@ -9,9 +10,8 @@
 
 namespace brewweb {
 
-// This module records nothing.
-void askingBegins() {}
-void askingEnds() {}
+// This module records no calls.
+void recordCalls(Phase /*phase*/) {}
 
 namespace {
 
@@ -39,6 +39,11 @@ std::string readJson(const std::string& steps) {
          std::to_string(read.order.layers.size()) + "}";
 }
 
+// Each object of the drink and each pointer between them, as JSON.
+std::string objects(const std::string& design, const std::string& steps) {
+  return objectsJson(design, serve(design, steps, 1, Wanted{true, false}));
+}
+
 int maxLayersAccepted() { return static_cast<int>(maxLayers); }
 
 std::string brewtypeHoldsJson() {
@@ -61,6 +66,7 @@ EMSCRIPTEN_BINDINGS(brew_answers) {
   emscripten::function("ask", &brewweb::ask);
   emscripten::function("read", &brewweb::readJson);
   emscripten::function("designs", &brewweb::servedDesignsJson);
+  emscripten::function("objects", &brewweb::objects);
   emscripten::function("maxLayers", &brewweb::maxLayersAccepted);
   emscripten::function("brewtypeHolds", &brewweb::brewtypeHoldsJson);
 }

@@ -1,28 +1,33 @@
 // The recording module, createBrewCalls(): the calls a design's own classes
-// make while a drink answers its description, then its cost. The designs'
-// code in this module is built with every function's entry and exit hooked
+// make while a drink is built, and while it answers its description, then
+// its cost, each with the value it returned; and the types that served it. The
+// designs' code in this module is built with every function's entry and exit
+// hooked
 // (-finstrument-functions); this file is not, so that the hooks are not
 // hooked themselves.
 #include <emscripten.h>
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "answer.h"
 
-// The name of the function at `entry` in the module's function table,
-// from the module's name section (kept by --profiling-funcs, the names
-// demangled by the linker), in memory from malloc; "" if it has none.
-// The section is read from the module's own bytes, once.
+// The module's name section (kept by --profiling-funcs, the names
+// demangled by the linker), read from the module's own bytes, once, into
+// Module.brewFunctionNames: each function's name by its index.
 // clang-format off
-EM_JS(char*, brew_function_name, (std::uintptr_t entry), {
+EM_JS(void, brew_read_names, (), {
   if (!Module.brewFunctionNames) {
     var bytes = getBinary(wasmBinaryFile);
     var names = new Map();
@@ -65,10 +70,29 @@ EM_JS(char*, brew_function_name, (std::uintptr_t entry), {
     }
     Module.brewFunctionNames = names;
   }
+})
+
+// The name of the function at `entry` in the module's function table, in
+// memory from malloc; "" if it has none.
+EM_JS(char*, brew_function_name, (std::uintptr_t entry), {
+  brew_read_names();
   var name = Module.brewFunctionNames.get(Number(wasmTable.get(entry).name)) || "";
   var size = lengthBytesUTF8(name) + 1;
   var copy = _malloc(size);
   stringToUTF8(name, copy, size);
+  return copy;
+})
+// clang-format on
+
+// Every function's name in the module's name section, each ended by a
+// newline, in memory from malloc.
+// clang-format off
+EM_JS(char*, brew_function_names, (), {
+  brew_read_names();
+  var names = Array.from(Module.brewFunctionNames.values()).join("\n") + "\n";
+  var size = lengthBytesUTF8(names) + 1;
+  var copy = _malloc(size);
+  stringToUTF8(names, copy, size);
   return copy;
 })
 // clang-format on
@@ -87,19 +111,39 @@ struct Call {
 // The most calls recorded for one drink: a diagram of more is unreadable.
 constexpr std::size_t callLimit = 200;
 
-struct Recording {
-  bool on = false;
-  std::string_view design;
+// The calls of one phase.
+struct Calls {
   std::vector<Call> calls;
   bool capped = false;
+};
+
+struct Recording {
+  Phase phase = Phase::none;
+  std::string_view design;
+  Calls building;
+  Calls asking;
   // For each function entered and not yet left: whether it is the design's.
   std::vector<bool> open;
   std::size_t depth = 0;
   // Each function's name, once looked up.
   std::unordered_map<std::uintptr_t, std::string> names;
+  // Whether each function entered is the design's, for the design last
+  // asked about.
+  std::string designAsked;
+  std::unordered_map<std::uintptr_t, bool> designs;
+  bool hooking = false;  // while a hook runs
 };
 
 Recording recording;
+
+// Marks a hook running for its lifetime.
+class Hooking {
+ public:
+  Hooking() { recording.hooking = true; }
+  Hooking(const Hooking&) = delete;
+  Hooking& operator=(const Hooking&) = delete;
+  ~Hooking() { recording.hooking = false; }
+};
 
 const std::string& nameOf(std::uintptr_t function) {
   auto found = recording.names.find(function);
@@ -111,13 +155,37 @@ const std::string& nameOf(std::uintptr_t function) {
   return found->second;
 }
 
+// A function's qualified name without the return type that the demangler
+// writes first for a function template's specialisation: "brewvalue::
+// Espresso&& std::__2::forward<brewvalue::Espresso>(...)" gives
+// "std::__2::forward<brewvalue::Espresso>(...)".
+std::string_view qualified(std::string_view name) {
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (depth == 0 && c == '(') {
+      break;
+    }
+    if (c == '<') {
+      ++depth;
+    } else if (c == '>') {
+      --depth;
+    } else if (depth == 0 && c == ' ') {
+      start = i + 1;
+    }
+  }
+  return name.substr(start);
+}
+
 // Whether a function is the design's own: in its namespace (brewvalue,
 // brewtype), or a member of a class in the global namespace, where
 // brewstack's and brewswitch's classes are, each named in upper camel case
 // as no other code in this module is.
 bool isDesigns(std::string_view name, std::string_view design) {
-  const std::string_view scope = name.substr(0, name.find("::"));
-  if (scope.empty() || scope.size() == name.size()) {
+  const std::string_view function = qualified(name);
+  const std::string_view scope = function.substr(0, function.find("::"));
+  if (scope.empty() || scope.size() == function.size()) {
     return false;
   }
   if (scope == design) {
@@ -127,62 +195,254 @@ bool isDesigns(std::string_view name, std::string_view design) {
          scope.find_first_of(" <(") == std::string_view::npos;
 }
 
-std::string callsJson() {
-  std::string json = R"({"made": true, "calls": [)";
-  const char* separator = "";
-  for (const Call& call : recording.calls) {
-    json += separator;
-    json += R"({"depth": )" + std::to_string(call.depth) + R"(, "name": )" +
-            quoted(nameOf(call.function)) + "}";
-    separator = ", ";
+// A member function's class and its own name: "brewtype::MilkDecorator<
+// brewtype::Espresso>::getCost() const" gives "brewtype::MilkDecorator<
+// brewtype::Espresso>" and "getCost() const"; the class is empty for a
+// function of no class.
+std::pair<std::string_view, std::string_view> classAndMember(
+    std::string_view name) {
+  const std::string_view function = qualified(name);
+  int depth = 0;
+  std::size_t cut = std::string_view::npos;
+  for (std::size_t i = 0; i < function.size(); ++i) {
+    const char c = function[i];
+    if (depth == 0 && c == '(') {
+      break;
+    }
+    if (c == '<') {
+      ++depth;
+    } else if (c == '>') {
+      --depth;
+    } else if (depth == 0 && c == ':' && i + 1 < function.size() &&
+               function[i + 1] == ':') {
+      cut = i;
+    }
   }
-  json += R"(], "capped": )";
-  json += recording.capped ? "true" : "false";
-  json += R"(, "limit": )" + std::to_string(callLimit) + "}";
-  return json;
+  if (cut == std::string_view::npos) {
+    return {{}, function};
+  }
+  return {function.substr(0, cut), function.substr(cut + 2)};
 }
 
-// The calls of the design's own classes while the drink answers, or why
-// it is not made, as JSON.
+// The returned value of a call of `name` by the layer it belongs to: the
+// description or the cost that layer answers, as JSON; null where there is
+// none to give.
+std::string returned(std::string_view name, std::size_t depth,
+                     const Answer& answer) {
+  const std::size_t layer = depth / answer.callsPerLayer;
+  const std::string_view member = classAndMember(name).second;
+  if (layer >= answer.layers.size()) {
+    return "null";
+  }
+  const Answered& answered = answer.layers[answer.layers.size() - 1 - layer];
+  if (!answered.asked) {
+    return "null";
+  }
+  if (member.starts_with("getDescription(")) {
+    return quoted(answered.description);
+  }
+  if (member.starts_with("getCost(")) {
+    return std::to_string(answered.cost);
+  }
+  return "null";
+}
+
+std::string callsJson(const Calls& calls, const Answer* answer) {
+  std::string json = "[";
+  const char* separator = "";
+  for (const Call& call : calls.calls) {
+    const std::string& name = nameOf(call.function);
+    json += separator;
+    json += R"({"depth": )" + std::to_string(call.depth) + R"(, "name": )" +
+            quoted(name);
+    if (answer != nullptr) {
+      json += R"(, "returns": )" + returned(name, call.depth, *answer);
+    }
+    json += "}";
+    separator = ", ";
+  }
+  return json + "]";
+}
+
+// The calls of the design's own classes while the drink answers, each with
+// the value it returned, and those while it was built, or why it is not
+// made, as JSON.
 std::string calls(const std::string& design, const std::string& steps) {
   recording.design = design;
-  recording.calls.clear();
-  recording.capped = false;
+  recording.building = {};
+  recording.asking = {};
+  const Answer answer =
+      serve(design, steps, 1, Wanted{false, true, callLimit, 0});
+  if (!answer.made) {
+    return toJson(answer);
+  }
+  return R"({"made": true, "calls": )" +
+         callsJson(recording.asking,
+                   answer.layers.empty() ? nullptr : &answer) +
+         R"(, "capped": )" + (recording.asking.capped ? "true" : "false") +
+         R"(, "build": )" + callsJson(recording.building, nullptr) +
+         R"(, "buildCapped": )" +
+         (recording.building.capped ? "true" : "false") + R"(, "limit": )" +
+         std::to_string(callLimit) + "}";
+}
+
+// Each class of a design's, with its member functions in this module.
+using Classes = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+// A design's classes in the module: those of its namespace, or, for a
+// design in the global namespace, every class there, which all such
+// designs share.
+struct ModuleClasses {
+  Classes classes;
+  bool shared = false;
+};
+
+const ModuleClasses& classesOf(std::string_view design) {
+  static std::map<std::string, ModuleClasses, std::less<>> designs;
+  auto found = designs.find(design);
+  if (found != designs.end()) {
+    return found->second;
+  }
+  static const std::string all = [] {
+    const std::unique_ptr<char, decltype(&std::free)> names(
+        brew_function_names(), &std::free);
+    return std::string(names.get());
+  }();
+  ModuleClasses inModule;
+  for (const bool global : {false, true}) {
+    for (std::size_t start = 0; start < all.size();) {
+      const std::size_t end = all.find('\n', start);
+      const std::string_view name(all.data() + start, end - start);
+      start = end + 1;
+      const auto [owner, member] = classAndMember(name);
+      const bool inNamespace = owner.starts_with(design) &&
+                               owner.substr(design.size()).starts_with("::");
+      if (owner.empty() || !isDesigns(name, design) || inNamespace == global) {
+        continue;
+      }
+      inModule.classes[std::string(owner)].emplace_back(member);
+    }
+    if (!inModule.classes.empty()) {
+      inModule.shared = global;
+      break;
+    }
+  }
+  return designs.emplace(std::string(design), std::move(inModule))
+      .first->second;
+}
+
+std::string namesJson(const std::vector<std::string>& names) {
+  std::string json = "[";
+  for (const std::string& name : names) {
+    json += (json.size() > 1 ? ", " : "") + quoted(name);
+  }
+  return json + "]";
+}
+
+// The types that made and answered the drink: each class whose functions
+// were called to build it and ask it, with every member function the
+// compiler made for it in this module; and the design's classes in the
+// whole module, listed where they are few, "shared" where the design is in
+// the global namespace, whose classes all such designs share.
+std::string types(const std::string& design, const std::string& steps) {
+  recording.design = design;
+  recording.building = {};
+  recording.asking = {};
   const Answer answer = serve(design, steps, 1);
-  return answer.made ? callsJson() : toJson(answer);
+  if (!answer.made) {
+    return toJson(answer);
+  }
+  const ModuleClasses& inModule = classesOf(design);
+  const Classes& classes = inModule.classes;
+  std::vector<std::string> used;
+  std::string drink;
+  for (const Calls* calls : {&recording.building, &recording.asking}) {
+    for (const Call& call : calls->calls) {
+      const std::string_view owner =
+          classAndMember(nameOf(call.function)).first;
+      if (calls == &recording.asking && call.depth == 0 && drink.empty()) {
+        drink = owner;
+      }
+      if (!owner.empty() &&
+          std::find(used.begin(), used.end(), owner) == used.end()) {
+        used.emplace_back(owner);
+      }
+    }
+  }
+  std::string json =
+      R"({"made": true, "drink": )" + quoted(drink) + R"(, "size": )" +
+      (answer.size == 0 ? std::string("null") : std::to_string(answer.size)) +
+      R"(, "classes": [)";
+  const char* separator = "";
+  for (const std::string& name : used) {
+    const auto found = classes.find(name);
+    json += separator;
+    json += R"({"name": )" + quoted(name) + R"(, "functions": )" +
+            namesJson(found == classes.end() ? std::vector<std::string>{}
+                                             : found->second) +
+            "}";
+    separator = ", ";
+  }
+  constexpr std::size_t listed = 32;
+  std::vector<std::string> all;
+  if (classes.size() <= listed) {
+    for (const auto& [name, functions] : classes) {
+      all.push_back(name);
+    }
+  }
+  json += R"(], "shared": )" + std::string(inModule.shared ? "true" : "false") +
+          R"(, "inModule": )" + std::to_string(classes.size()) +
+          R"(, "moduleClasses": )" +
+          (classes.size() <= listed ? namesJson(all) : std::string("null")) +
+          "}";
+  return json;
 }
 
 }  // namespace
 
-void askingBegins() {
+void recordCalls(Phase phase) {
   recording.open.clear();
   recording.depth = 0;
-  recording.on = true;
+  recording.phase = phase;
 }
-
-void askingEnds() { recording.on = false; }
 
 }  // namespace brewweb
 
 extern "C" {
 
-// Entered: a hooked function, called from somewhere.
+// Entered: a hooked function, called from somewhere. The hooks' own calls
+// reach hooked functions too, where the linker kept a hooked copy of an
+// inline function of the standard library: those are not recorded.
 void __cyg_profile_func_enter(void* function, void* /*callSite*/) {
   using brewweb::recording;
-  if (!recording.on) {
+  if (recording.phase == brewweb::Phase::none || recording.hooking) {
     return;
   }
+  const brewweb::Hooking hooking;
   const auto address = reinterpret_cast<std::uintptr_t>(function);
-  const bool designs =
-      brewweb::isDesigns(brewweb::nameOf(address), recording.design);
+  if (recording.designAsked != recording.design) {
+    recording.designs.clear();
+    recording.designAsked = recording.design;
+  }
+  auto known = recording.designs.find(address);
+  if (known == recording.designs.end()) {
+    known = recording.designs
+                .emplace(address, brewweb::isDesigns(brewweb::nameOf(address),
+                                                     recording.design))
+                .first;
+  }
+  const bool designs = known->second;
   recording.open.push_back(designs);
   if (!designs) {
     return;
   }
-  if (recording.calls.size() < brewweb::callLimit) {
-    recording.calls.push_back({recording.depth, address});
+  brewweb::Calls& calls = recording.phase == brewweb::Phase::building
+                              ? recording.building
+                              : recording.asking;
+  if (calls.calls.size() < brewweb::callLimit) {
+    calls.calls.push_back({recording.depth, address});
   } else {
-    recording.capped = true;
+    calls.capped = true;
   }
   ++recording.depth;
 }
@@ -190,7 +450,8 @@ void __cyg_profile_func_enter(void* function, void* /*callSite*/) {
 // Left: the function last entered.
 void __cyg_profile_func_exit(void* /*function*/, void* /*callSite*/) {
   using brewweb::recording;
-  if (!recording.on || recording.open.empty()) {
+  if (recording.phase == brewweb::Phase::none || recording.hooking ||
+      recording.open.empty()) {
     return;
   }
   if (recording.open.back()) {
@@ -208,4 +469,5 @@ void* emscripten_return_address(int /*level*/) { return nullptr; }
 EMSCRIPTEN_BINDINGS(brew_calls) {
   emscripten::function("calls", &brewweb::calls);
   emscripten::function("designs", &brewweb::servedDesignsJson);
+  emscripten::function("types", &brewweb::types);
 }

@@ -1,7 +1,11 @@
 // The module's replacement of every global operator new and delete: each
-// allocation counted, with its size, then served by malloc.
+// allocation counted, with its size, then served by malloc; while asked,
+// each block recorded with its address and the name its maker gave it.
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 #include "allocations.h"
 
@@ -9,10 +13,77 @@ namespace {
 
 brewweb::Allocations counted;
 
+// The blocks recorded, in memory of malloc's own, so that recording
+// allocates nothing through the operators it records.
+struct Recorded {
+  bool on = false;
+  brewweb::Block* blocks = nullptr;
+  std::size_t count = 0;
+  std::size_t capacity = 0;
+  const std::string_view* names = nullptr;
+  std::size_t nameCount = 0;
+  std::size_t nextName = 0;
+};
+
+Recorded recorded;
+
+void record(void* block, std::size_t size) noexcept {
+  if (!recorded.on || block == nullptr) {
+    return;
+  }
+  if (recorded.count == recorded.capacity) {
+    const std::size_t capacity =
+        recorded.capacity == 0 ? 64 : 2 * recorded.capacity;
+    auto* grown = static_cast<brewweb::Block*>(
+        std::malloc(capacity * sizeof(brewweb::Block)));
+    if (grown == nullptr) {
+      return;  // unrecorded: the view then lacks it, and nothing else does
+    }
+    if (recorded.count > 0) {
+      std::memcpy(grown, recorded.blocks,
+                  recorded.count * sizeof(brewweb::Block));
+    }
+    std::free(recorded.blocks);
+    recorded.blocks = grown;
+    recorded.capacity = capacity;
+  }
+  std::string_view name;
+  if (recorded.nameCount > 0) {
+    name = recorded.names[recorded.nextName < recorded.nameCount
+                              ? recorded.nextName
+                              : recorded.nameCount - 1];
+    ++recorded.nextName;
+  }
+  recorded.blocks[recorded.count++] = {reinterpret_cast<std::uintptr_t>(block),
+                                       size, name};
+}
+
+void forget(void* block) noexcept {
+  const auto address = reinterpret_cast<std::uintptr_t>(block);
+  for (std::size_t i = recorded.count; i > 0; --i) {
+    if (recorded.blocks[i - 1].address == address) {
+      for (std::size_t j = i; j < recorded.count; ++j) {
+        recorded.blocks[j - 1] = recorded.blocks[j];
+      }
+      --recorded.count;
+      return;
+    }
+  }
+}
+
+void release(void* block) noexcept {
+  if (recorded.count > 0 && block != nullptr) {
+    forget(block);
+  }
+  std::free(block);
+}
+
 void* obtain(std::size_t size) noexcept {
   ++counted.count;
   counted.bytes += size;
-  return std::malloc(size == 0 ? 1 : size);
+  void* block = std::malloc(size == 0 ? 1 : size);
+  record(block, size);
+  return block;
 }
 
 void* obtainAligned(std::size_t size, std::align_val_t alignment) noexcept {
@@ -20,7 +91,9 @@ void* obtainAligned(std::size_t size, std::align_val_t alignment) noexcept {
   counted.bytes += size;
   const auto align = static_cast<std::size_t>(alignment);
   const std::size_t rounded = (size + align - 1) / align * align;
-  return std::aligned_alloc(align, rounded == 0 ? align : rounded);
+  void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded);
+  record(block, size);
+  return block;
 }
 
 // A throwing form that cannot obtain the memory throws std::bad_alloc.
@@ -34,6 +107,40 @@ void* orThrow(void* block) {
 }  // namespace
 
 brewweb::Allocations brewweb::allocationsSoFar() { return counted; }
+
+void brewweb::recordBlocks(bool on) {
+  if (on) {
+    recorded.count = 0;
+    // Room for a drink's blocks taken before it is built, so that the
+    // record's own block does not sit between them.
+    if (recorded.capacity == 0) {
+      constexpr std::size_t room = 64;
+      recorded.blocks = static_cast<brewweb::Block*>(
+          std::malloc(room * sizeof(brewweb::Block)));
+      recorded.capacity = recorded.blocks == nullptr ? 0 : room;
+    }
+  }
+  recorded.on = on;
+}
+
+brewweb::Blocks brewweb::recordedBlocks() {
+  return {recorded.blocks, recorded.count};
+}
+
+brewweb::Naming::Naming(const std::string_view* names, std::size_t count)
+    : outerNames(recorded.names),
+      outerCount(recorded.nameCount),
+      outerNext(recorded.nextName) {
+  recorded.names = names;
+  recorded.nameCount = count;
+  recorded.nextName = 0;
+}
+
+brewweb::Naming::~Naming() {
+  recorded.names = outerNames;
+  recorded.nameCount = outerCount;
+  recorded.nextName = outerNext;
+}
 
 void* operator new(std::size_t size) { return orThrow(obtain(size)); }
 void* operator new[](std::size_t size) { return orThrow(obtain(size)); }
@@ -59,33 +166,31 @@ void* operator new[](std::size_t size, std::align_val_t alignment,
 }
 
 // malloc's and aligned_alloc's blocks alike go back through free.
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { release(block); }
+void operator delete[](void* block) noexcept { release(block); }
+void operator delete(void* block, std::size_t) noexcept { release(block); }
+void operator delete[](void* block, std::size_t) noexcept { release(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
+  release(block);
 }
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  std::free(block);
+  release(block);
 }
-void operator delete(void* block, std::align_val_t) noexcept {
-  std::free(block);
-}
+void operator delete(void* block, std::align_val_t) noexcept { release(block); }
 void operator delete[](void* block, std::align_val_t) noexcept {
-  std::free(block);
+  release(block);
 }
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-  std::free(block);
+  release(block);
 }
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-  std::free(block);
+  release(block);
 }
 void operator delete(void* block, std::align_val_t,
                      const std::nothrow_t&) noexcept {
-  std::free(block);
+  release(block);
 }
 void operator delete[](void* block, std::align_val_t,
                        const std::nothrow_t&) noexcept {
-  std::free(block);
+  release(block);
 }

@@ -1,4 +1,4 @@
-// Reading the page's steps into an order.
+// Reading the page's steps into an order, kept in the learner's order.
 #include "steps.h"
 
 #include <array>
@@ -45,6 +45,8 @@ ReadOrder readSteps(std::string_view steps) {
   ReadOrder read;
   // Index of the most recent cinnamon layer, if any.
   std::optional<std::size_t> cinnamon;
+  // Whether that layer is switched off already.
+  bool latestOff = false;
   std::size_t number = 0;
   std::size_t start = 0;
   while (start <= steps.size()) {
@@ -74,14 +76,22 @@ ReadOrder readSteps(std::string_view steps) {
                        " switches cinnamon off, and there is none "
                        "yet");
       }
-      Layer& layer = read.order.layers[*cinnamon];
-      if (layer.offWhileOutermost || layer.offWhileInside) {
+      if (latestOff) {
         return refused(shown() +
                        " switches cinnamon off, and the latest is off "
                        "already");
       }
-      const bool outermost = *cinnamon + 1 == read.order.layers.size();
-      (outermost ? layer.offWhileOutermost : layer.offWhileInside) = true;
+      latestOff = true;
+      read.order.steps.push_back({Step::Kind::off, Condiment::cinnamon,
+                                  *cinnamon, read.order.layers.size()});
+    } else if (step == "copy") {
+      if (read.order.copied) {
+        return refused(shown() +
+                       " copies the drink again: a drink is copied once");
+      }
+      read.order.copied = true;
+      read.order.steps.push_back(
+          {Step::Kind::copy, Condiment::milk, 0, read.order.layers.size()});
     } else if (const std::optional<Condiment> condiment =
                    condimentNamed(step)) {
       if (read.order.layers.size() == maxLayers) {
@@ -90,12 +100,15 @@ ReadOrder readSteps(std::string_view steps) {
       }
       if (*condiment == Condiment::cinnamon) {
         cinnamon = read.order.layers.size();
+        latestOff = false;
       }
-      read.order.layers.push_back(Layer{*condiment});
+      read.order.steps.push_back(
+          {Step::Kind::add, *condiment, 0, read.order.layers.size()});
+      read.order.layers.push_back(*condiment);
     } else {
       return refused(shown() +
                      " is none of espresso, decaf, milk, chocolate, "
-                     "whip, cinnamon, off");
+                     "whip, cinnamon, off, copy");
     }
   }
   return read;

@@ -1,4 +1,5 @@
-// A drink as the page gives it: comma-separated steps, read into an order.
+// A drink as the page gives it: comma-separated steps, read into an order
+// that each design replays in the learner's order.
 #pragma once
 
 #include <cstddef>
@@ -11,19 +12,24 @@ namespace brewweb {
 enum class Base { espresso, decaf };
 enum class Condiment { milk, chocolate, whip, cinnamon };
 
-// One condiment wrapped around the drink so far, and whether a later `off`
-// step switched it off: while it was the outermost layer, or once other
-// layers had been wrapped around it.
-struct Layer {
-  Condiment condiment;
-  bool offWhileOutermost = false;
-  bool offWhileInside = false;
+// One step after the base: a condiment wrapped around the drink so far; the
+// most recent cinnamon layer switched off; or the drink so far copied, the
+// later steps then applying to the original.
+struct Step {
+  enum class Kind { add, off, copy };
+  Kind kind = Kind::add;
+  Condiment condiment = Condiment::milk;  // the one added
+  std::size_t layer = 0;        // the cinnamon switched off, innermost 0
+  std::size_t layersSoFar = 0;  // layers in the drink when the step comes
 };
 
-// A drink to make: its base, then its layers, innermost first.
+// A drink to make: its base, then its steps in the learner's order; its
+// layers are the condiments of its `add` steps, innermost first.
 struct Order {
   Base base = Base::espresso;
-  std::vector<Layer> layers;
+  std::vector<Step> steps;
+  std::vector<Condiment> layers;
+  bool copied = false;
 };
 
 // The most layers an order may have: enough for any drink a learner
@@ -36,9 +42,9 @@ struct ReadOrder {
   std::string why;  // empty when the steps make an order
 };
 
-// Reads "espresso,milk,cinnamon,off": a base first, then any of milk,
-// chocolate, whip, cinnamon and off (which switches off the most recent
-// cinnamon layer, once).
+// Reads "espresso,milk,cinnamon,copy,off": a base first, then any of milk,
+// chocolate, whip, cinnamon, off (which switches off the most recent
+// cinnamon layer, once) and copy (once).
 ReadOrder readSteps(std::string_view steps);
 
 }  // namespace brewweb

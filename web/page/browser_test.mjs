@@ -26,6 +26,7 @@ const BUTTONS = {
   whip: "Whipped cream",
   cinnamon: "Cinnamon",
   off: "Switch cinnamon off",
+  copy: "Copy the drink",
 };
 // Each layer's class, which the diagram must draw.
 const CLASSES = {

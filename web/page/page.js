@@ -24,6 +24,7 @@ const STEP_WORDS = {
   whip: "whipped cream",
   cinnamon: "cinnamon",
   off: "cinnamon switched off",
+  copy: "copied",
 };
 
 // A diagram draws at most this many layers and messages.
@@ -385,8 +386,10 @@ function answerAll() {
     parts.cap.textContent = "";
   }
   announce(results);
+  // The latest drink, for the views, whether they load before it or after.
+  window.brew.last = { steps: [...page.steps], results };
   document.dispatchEvent(new CustomEvent("brew-drink",
-    { detail: { steps: [...page.steps], results } }));
+    { detail: window.brew.last }));
   if (!page.answeredOnce) {
     page.answeredOnce = true;
     performance.mark("brew-first-answer"); // for web/page/first_answer.mjs

@@ -1,0 +1,233 @@
+// Browser test of the page's views (web/page/views.js) on a harness page of
+// its own, served from the built site beside the site's modules: the page's
+// contract is given by hand (a [data-views] element per design, window.brew
+// with the modules and Mermaid, a "brew-drink" event per drink), and each
+// view is checked against the modules' own answers.
+//   node views_test.mjs SITE CHROMIUM PYTHON
+import { control, openSite } from "../../web/page/browser.mjs";
+
+const [site, chromiumPath, python] = process.argv.slice(2);
+// The served designs, and one whose adapter provides no views: the harness
+// answers for it as brewstack does, with no objects and no returned values.
+const DESIGNS = ["brewstack", "brewswitch", "brewvalue", "brewtype", "brewfake"];
+
+const HARNESS = `<!doctype html>
+<html lang="en">
+<head><meta charset="utf-8"><title>The views, on a harness</title></head>
+<body><main>
+  <div role="group" aria-label="Add a layer">
+    <button type="button" data-step="milk">Milk</button>
+    <button type="button" data-step="off">Switch cinnamon off</button>
+  </div>
+  ${DESIGNS.map((design) => `<section aria-label="${design}"><h2>${design}</h2>
+    <details open><summary>${design}'s details</summary>
+    <div data-views="${design}"></div></details></section>`).join("\n")}
+</main>
+<script src="brew_answers.js"></script>
+<script src="brew_calls.js"></script>
+<script src="mermaid.min.js"></script>
+<script>
+  "use strict";
+  mermaid.initialize({ startOnLoad: false, securityLevel: "strict" });
+  const quiet = { print: () => {}, printErr: () => {} };
+  const fake = (design) => (design === "brewfake" ? "brewstack" : design);
+  window.brew = {
+    answers: createBrewAnswers({ ...quiet }).then((module) => ({
+      answer: (design, steps) => module.answer(fake(design), steps),
+      objects: (design, steps) => design === "brewfake"
+        ? JSON.stringify({ made: true, objects: null,
+          why: "brewfake's adapter names no objects" })
+        : module.objects(design, steps),
+      raw: module,
+    })),
+    calls: createBrewCalls({ ...quiet }).then((module) => ({
+      calls: (design, steps) => {
+        const recorded = JSON.parse(module.calls(fake(design), steps));
+        if (design === "brewfake" && recorded.made) {
+          recorded.calls.forEach((call) => delete call.returns);
+        }
+        return JSON.stringify(recorded);
+      },
+      types: (design, steps) => module.types(fake(design), steps),
+    })),
+    mermaid: Promise.resolve(mermaid),
+  };
+  window.drink = (steps) => document.dispatchEvent(
+    new CustomEvent("brew-drink", { detail: { steps, results: {} } }));
+</script>
+<script src="views.js"></script>
+</body></html>`;
+
+const failures = [];
+function check(condition, what) {
+  if (!condition) failures.push(what);
+  return condition;
+}
+function same(actual, wanted, what) {
+  return check(JSON.stringify(actual) === JSON.stringify(wanted),
+    `${what}: ${JSON.stringify(actual)}, wanted ${JSON.stringify(wanted)}`);
+}
+
+// Shows the drink of `steps` and waits until every design's views show it.
+async function drink(page, steps) {
+  await page.evaluate((wanted) => window.drink(wanted), steps);
+  await page.waitForFunction((wanted) =>
+    [...document.querySelectorAll("[data-views]")].every((host) =>
+      host.dataset.steps === wanted && host.getAttribute("aria-busy") === "false"),
+  steps, { timeout: 30000 });
+}
+
+const views = (page, design) => page.locator(`[data-views="${design}"]`);
+
+async function checkMemory(page, steps) {
+  for (const design of DESIGNS.slice(0, 4)) {
+    const found = await page.evaluate(async ([d, s]) =>
+      JSON.parse((await window.brew.answers).raw.objects(d, s)), [design, steps]);
+    const host = views(page, design);
+    const figure = host.getByRole("figure");
+    const name = await figure.evaluate((node) =>
+      document.getElementById(node.getAttribute("aria-labelledby")).textContent);
+    if (!found.made) {
+      check(/cannot make this drink/.test(name), `${design}: ${name}`);
+      continue;
+    }
+    const stack = found.objects.filter((o) => o.where === "stack").length;
+    check(name.includes(`${stack} on the stack, ${found.objects.length - stack} on the heap`),
+      `${design}'s memory view is named ${name}`);
+    // The text alternative: each object, with each pointer to another.
+    const words = await host.locator(".views-words > li").allTextContents();
+    same(words.length, found.objects.length, `${design}: objects in words`);
+    found.objects.forEach((object, i) => {
+      check(words[i]?.startsWith(`#${i + 1} ${object.type} (${object.size} byte`),
+        `${design}: object ${i + 1} in words: ${words[i]}`);
+      for (const pointer of found.pointers.filter((p) => p.from === i)) {
+        check(words[i].includes(`points to #${pointer.to + 1} `),
+          `${design}: ${words[i]} lacks its pointer to #${pointer.to + 1}`);
+      }
+    });
+    const diagram = host.getByRole("img", { name: new RegExp(`${design}'s objects in memory`) });
+    check(await diagram.locator("svg").count() === 1, `${design}: no memory diagram drawn`);
+    // An arrow for each pointer between the objects drawn.
+    const drawn = 24;
+    const arrows = await diagram.locator("svg .edgePaths path").count();
+    same(arrows, found.pointers.filter((p) => p.from < drawn && p.to < drawn).length,
+      `${design}: arrows drawn`);
+  }
+}
+
+async function checkStepper(page) {
+  const stepper = views(page, "brewstack").getByRole("group", { name: /calls, one step at a time/ });
+  const position = stepper.locator(".views-position");
+  const frames = () => stepper.locator(".views-frames > li").allTextContents();
+  same(await position.textContent(),
+    "Step 1 of 12: WhippedCreamDecorator::getDescription() is called.", "the first step");
+  await stepper.getByRole("button", { name: "Next", exact: true }).click();
+  same(await frames(), ["WhippedCreamDecorator::getDescription()",
+    "MilkDecorator::getDescription()"], "frames open at step 2");
+  await stepper.press("ArrowRight");
+  same(await position.textContent(),
+    "Step 3 of 12: Espresso::getDescription() is called.", "the arrow key's step");
+  await stepper.press("ArrowRight");
+  same(await position.textContent(),
+    'Step 4 of 12: Espresso::getDescription() returns "Shot of espresso".', "a return");
+  await stepper.press("End");
+  same(await position.textContent(),
+    "Step 12 of 12: WhippedCreamDecorator::getCost() returns $6.", "the last step");
+  same(await frames(), ["none: the answer is back with the caller"], "no frame left");
+  check(await stepper.getByRole("button", { name: "Next", exact: true }).isDisabled(),
+    "Next is disabled at the last step");
+  const current = await stepper.locator('[aria-current="step"]').allTextContents();
+  same(current.map((text) => text.trim()), ["WhippedCreamDecorator::getCost() returns $6"],
+    "the current step marked");
+  await stepper.press("ArrowLeft");
+  await stepper.getByRole("button", { name: "Previous", exact: true }).click();
+  same(await position.textContent(),
+    "Step 10 of 12: Espresso::getCost() returns $3.", "two steps back");
+  const fake = await views(page, "brewfake").locator(".views-steps > li").allTextContents();
+  check(fake.some((text) => text.includes("returns (its adapter gives no value)")),
+    `brewfake's stepper: ${fake.join("; ")}`);
+}
+
+async function checkTypes(page) {
+  const text = async (design) => views(page, design).locator(".views-types").textContent();
+  const brewtype = await text("brewtype");
+  check(brewtype.includes("brewtype makes a type for each drink: this module holds 682"),
+    `brewtype's types: ${brewtype}`);
+  check(brewtype.includes("brewtype::WhippedCreamDecorator<brewtype::MilkDecorator<" +
+    "brewtype::Espresso> >, 1 byte."), `brewtype's drink type: ${brewtype}`);
+  check((await text("brewvalue")).includes("brewvalue serves every drink with the same"),
+    "brewvalue's types");
+  check((await text("brewstack")).includes("in the global namespace"), "brewstack's types");
+}
+
+async function checkCopy(page) {
+  const copy = control(page, "Copy the drink");
+  const order = await page.evaluate(() => [...document.querySelectorAll("button")]
+    .map((b) => b.textContent));
+  same(order.slice(0, 3), ["Milk", "Switch cinnamon off", "Copy the drink"],
+    "the copy control after the switch");
+  await drink(page, "espresso,cinnamon");
+  await copy.click();
+  same(await page.evaluate(() => window.location.hash), "#espresso,cinnamon,copy",
+    "the copy step in the address");
+  await copy.focus();
+  await drink(page, "espresso,cinnamon,copy,off");
+  check(await copy.isDisabled(), "a drink is copied once");
+  same(await page.evaluate(() => document.activeElement.textContent), "Milk",
+    "the focus moves on from the disabled control");
+  const costs = {};
+  for (const design of ["brewstack", "brewvalue", "brewtype"]) {
+    costs[design] = await views(page, design).locator('[data-field="copy-cost"]').textContent();
+  }
+  same(costs, { brewstack: "$3", brewvalue: "$4", brewtype: "$4" }, "the copies' costs");
+  const stack = await views(page, "brewstack").locator(".views-words > li").allTextContents();
+  const named = stack.map((line) => line.match(/holding the (?:drink|copy)\); at \+0 points to (#\d+) CinnamonDecorator$/))
+    .filter(Boolean).map((match) => match[1]);
+  check(named.length === 2 && named[0] === named[1],
+    `brewstack's one chain with two names: ${stack.join("; ")}`);
+}
+
+async function main() {
+  const { page, problems, close } = await openSite({ site, chromiumPath, python });
+  try {
+    const harness = new URL("views_harness.html", page.url()).href;
+    await page.route(harness, (route) =>
+      route.fulfill({ body: HARNESS, contentType: "text/html" }));
+    await page.goto(harness);
+    await drink(page, "espresso,milk,whip");
+    await checkMemory(page, "espresso,milk,whip");
+    await checkStepper(page);
+    await checkTypes(page);
+    check((await views(page, "brewstack").locator(".views-how").first().textContent())
+      .includes("Left out: the serving code's vector"), "brewstack's memory note");
+    const fake = await views(page, "brewfake").getByRole("figure").textContent();
+    check(fake.includes("No memory view: brewfake's adapter names no objects."),
+      `brewfake's memory view: ${fake}`);
+    for (const steps of ["decaf" + ",milk,chocolate,whip,cinnamon".repeat(3),
+      "espresso,milk,chocolate,whip", "espresso" + ",milk".repeat(40)]) {
+      await drink(page, steps);
+      await checkMemory(page, steps);
+    }
+    // Two drinks in one task: the views show the last.
+    await page.evaluate(() => { window.drink("decaf"); window.drink("espresso,chocolate"); });
+    await drink(page, "espresso,chocolate");
+    await checkMemory(page, "espresso,chocolate");
+    await checkCopy(page);
+    await drink(page, "");
+    check((await views(page, "brewstack").textContent()).includes("No drink yet."),
+      "the empty drink");
+    same(problems, [], "the page's errors");
+  } finally {
+    await close();
+  }
+  if (failures.length) {
+    console.error(failures.join("\n"));
+    process.exit(1);
+  }
+  console.log("the views show each design's objects, calls and types");
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,471 @@
+// What each design is, shown in its details: its objects in memory, a
+// stepper through the calls it makes with the value each returns, the types
+// that served the drink, and the copy's answer; and the control that copies
+// the drink. page.js loads this script after the first answer. It renders
+// into each element [data-views=DESIGN] on each "brew-drink" event, from the
+// modules that window.brew gives, so a design the page serves shows these
+// views with nothing here naming it.
+(function views() {
+  "use strict";
+
+  // The most objects a memory diagram draws, and the most listed in words.
+  const DRAWN_OBJECTS = 24;
+  const LISTED_OBJECTS = 60;
+
+  const state = {
+    generation: 0, // counts the drinks shown: work for an older one is dropped
+    steps: "",
+    drawn: 0, // names each Mermaid diagram drawn
+    parts: new Map(), // each design's elements, by design
+  };
+
+  // Creates an element with attributes and children (strings or nodes).
+  function el(tag, attributes = {}, ...children) {
+    const node = document.createElement(tag);
+    for (const [name, value] of Object.entries(attributes)) {
+      node.setAttribute(name, value);
+    }
+    node.append(...children);
+    return node;
+  }
+
+  function bytes(count) {
+    return `${count} byte${count === 1 ? "" : "s"}`;
+  }
+
+  // A type without its namespaces and enclosing classes, for a diagram's
+  // box: "brewvalue::Drink::Model<brewvalue::MilkDecorator>" gives
+  // "Model<MilkDecorator>"; the full type stays in the words.
+  function shortType(type) {
+    return type.replace(/\b[a-z_]\w*::/g, "").replace(/\bDrink::(?=Model<)/g, "");
+  }
+
+  // Text with the characters Mermaid reads as syntax written as its
+  // entities.
+  function mermaidText(text) {
+    const entities = { "#": "#35;", "<": "#lt;", ">": "#gt;", '"': "#quot;",
+      ";": "#59;" };
+    return text.replace(/[#<>";]/g, (c) => entities[c]);
+  }
+
+  // ---- Each design's parts ---------------------------------------------
+
+  let unique = 0;
+  function id(what) {
+    unique += 1;
+    return `views-${what}-${unique}`;
+  }
+
+  // Adds the views' elements to a design's host, once.
+  function partsOf(host) {
+    const design = host.dataset.views;
+    const known = state.parts.get(host);
+    if (known) return known;
+    const memoryHeading = id("memory");
+    const stepperHeading = id("stepper");
+    const typesHeading = id("types");
+    const parts = {
+      design,
+      copy: el("p", { class: "views-copy" }),
+      memoryCaption: el("figcaption", { id: id("memory-caption") }),
+      memoryDiagram: el("div", { class: "views-diagram", role: "img",
+        tabindex: "0" }),
+      memoryWords: el("ul", { class: "views-words" }),
+      memoryCap: el("p", { class: "views-cap" }),
+      memoryNote: el("p", { class: "views-how" }),
+      stepper: el("div", { class: "views-stepper", role: "group",
+        tabindex: "0" }),
+      types: el("div", { class: "views-types" }),
+    };
+    parts.memoryDiagram.setAttribute("aria-label",
+      `Diagram of ${design}'s objects in memory; the list after it says ` +
+      "the same in words");
+    const figure = el("figure", { class: "views-memory",
+      "aria-labelledby": parts.memoryCaption.id },
+    parts.memoryCaption, parts.memoryDiagram, parts.memoryCap,
+    parts.memoryWords, parts.memoryNote);
+    host.replaceChildren(parts.copy,
+      el("section", { "aria-labelledby": memoryHeading },
+        el("h3", { id: memoryHeading }, "Its objects in memory"), figure),
+      el("section", { "aria-labelledby": stepperHeading },
+        el("h3", { id: stepperHeading }, "Each call, step by step"),
+        parts.stepper),
+      el("section", { "aria-labelledby": typesHeading },
+        el("h3", { id: typesHeading }, "The types that served the drink"),
+        parts.types));
+    parts.stepper.setAttribute("aria-label",
+      `${design}'s calls, one step at a time`);
+    state.parts.set(host, parts);
+    return parts;
+  }
+
+  function say(part, text) {
+    part.replaceChildren(el("p", {}, text));
+  }
+
+  // ---- The objects in memory -------------------------------------------
+
+  // Each object's name in words: its type, and where it is.
+  function objectWords(object, number) {
+    const where = object.where === "stack"
+      ? `on the stack, holding ${object.holds}`
+      : `on the heap at +${object.offset}`;
+    return `#${number} ${object.type} (${bytes(object.size)}, ${where})`;
+  }
+
+  // The Mermaid flowchart of the objects: the stack and the heap apart, an
+  // arrow for each pointer, labelled with where in its object it sits.
+  function flowchartOf(found) {
+    const shown = found.objects.slice(0, DRAWN_OBJECTS);
+    const box = (object, i) => {
+      const where = object.where === "stack" ? object.holds : `+${object.offset}`;
+      return `    o${i}["#${i + 1} ${mermaidText(shortType(object.type))}<br/>` +
+        `${bytes(object.size)} · ${mermaidText(where)}"]`;
+    };
+    const lines = ["flowchart LR"];
+    for (const [where, title] of [["stack", "Stack"], ["heap", "Heap"]]) {
+      const inside = shown.map((object, i) => [object, i])
+        .filter(([object]) => object.where === where);
+      if (inside.length === 0) continue;
+      lines.push(`  subgraph ${where}["${title}"]`, "    direction TB",
+        ...inside.map(([object, i]) => box(object, i)), "  end");
+    }
+    for (const pointer of found.pointers) {
+      if (pointer.from < shown.length && pointer.to < shown.length) {
+        lines.push(`  o${pointer.from} -->|"+${pointer.at}"| o${pointer.to}`);
+      }
+    }
+    return lines.join("\n");
+  }
+
+  function showObjectsInWords(parts, found) {
+    const items = found.objects.slice(0, LISTED_OBJECTS).map((object, i) => {
+      const out = found.pointers.filter((pointer) => pointer.from === i)
+        .map((pointer) => `at +${pointer.at} points to ` +
+          `#${pointer.to + 1} ${found.objects[pointer.to].type}`);
+      return el("li", {}, objectWords(object, i + 1) +
+        (out.length ? `; ${out.join("; ")}` : "; points to nothing of the drink"));
+    });
+    if (found.objects.length > LISTED_OBJECTS) {
+      items.push(el("li", {}, `and ${found.objects.length - LISTED_OBJECTS} ` +
+        "more objects on the heap, each pointing to the one after it"));
+    }
+    parts.memoryWords.replaceChildren(...items);
+  }
+
+  async function showMemory(generation, parts, found) {
+    parts.memoryDiagram.replaceChildren();
+    parts.memoryWords.replaceChildren();
+    parts.memoryCap.textContent = "";
+    parts.memoryNote.textContent = "";
+    if (!found.made) {
+      parts.memoryCaption.textContent =
+        `Nothing in memory: ${parts.design} cannot make this drink.`;
+      return;
+    }
+    if (!Array.isArray(found.objects)) {
+      parts.memoryCaption.textContent = `No memory view: ${found.why}.`;
+      return;
+    }
+    const stack = found.objects.filter((o) => o.where === "stack").length;
+    const heap = found.objects.length - stack;
+    parts.memoryCaption.textContent = `${parts.design}'s objects: ${stack} ` +
+      `on the stack, ${heap} on the heap (offsets from the drink's lowest ` +
+      `block), and ${found.pointers.length} pointer` +
+      `${found.pointers.length === 1 ? "" : "s"} between them.`;
+    showObjectsInWords(parts, found);
+    parts.memoryNote.textContent = "Recorded from the module itself: its " +
+      "operator new records each block allocated while the drink was built, " +
+      "with its address and size; the serving code names the object that " +
+      "holds the drink. A pointer is a 4-byte word of one object that holds " +
+      "an address inside another, so a pointer to static data, such as a " +
+      "condiment's words, is not drawn." +
+      (found.note ? ` ${found.note[0].toUpperCase()}${found.note.slice(1)}.` : "");
+    if (found.objects.length > DRAWN_OBJECTS) {
+      parts.memoryCap.textContent = `The diagram draws the first ` +
+        `${DRAWN_OBJECTS} of the ${found.objects.length} objects.`;
+    }
+    const mermaid = await window.brew.mermaid;
+    if (generation !== state.generation) return;
+    state.drawn += 1;
+    const { svg } = await mermaid.render(`views-memory-${state.drawn}`,
+      flowchartOf(found));
+    if (generation !== state.generation) return;
+    parts.memoryDiagram.innerHTML = svg;
+    const drawn = parts.memoryDiagram.querySelector("svg");
+    drawn.setAttribute("aria-hidden", "true");
+    drawn.removeAttribute("role");
+  }
+
+  // ---- The stepper -----------------------------------------------------
+
+  // A recorded call's class and function, without namespaces: the words of
+  // a step.
+  function callWords(name) {
+    return shortType(name.replace(/\s*const$/, ""));
+  }
+
+  function valueWords(value) {
+    return typeof value === "string" ? `"${value}"` : `$${value}`;
+  }
+
+  // The calls as steps: each call entered, then each return, with the
+  // frames open after it.
+  function stepsOf(calls) {
+    const steps = [];
+    const open = [];
+    const leave = () => {
+      const call = open.pop();
+      steps.push({ call, returns: true, frames: [...open] });
+    };
+    for (const call of calls) {
+      while (open.length > call.depth) leave();
+      open.push(call);
+      steps.push({ call, returns: false, frames: [...open] });
+    }
+    while (open.length) leave();
+    return steps;
+  }
+
+  function stepWords(step) {
+    const name = callWords(step.call.name);
+    if (!step.returns) return `${name} is called`;
+    return "returns" in step.call && step.call.returns !== null
+      ? `${name} returns ${valueWords(step.call.returns)}`
+      : `${name} returns (its adapter gives no value)`;
+  }
+
+  function showStepper(parts, recorded) {
+    const box = parts.stepper;
+    box.onkeydown = null;
+    if (!recorded.made) {
+      say(box, `No calls: ${parts.design} cannot make this drink.`);
+      return;
+    }
+    const steps = stepsOf(recorded.calls);
+    if (steps.length === 0) {
+      say(box, "No call of its classes was recorded.");
+      return;
+    }
+    let at = 0;
+    const previous = el("button", { type: "button" }, "Previous");
+    const next = el("button", { type: "button" }, "Next");
+    const position = el("p", { class: "views-position", "aria-live": "polite" });
+    const frames = el("ol", { class: "views-frames" });
+    const list = el("ol", { class: "views-steps" },
+      ...steps.map((step) => el("li", { style: `--depth: ${step.call.depth}` },
+        stepWords(step))));
+    const framesHeading = el("p", {}, "Frames open after this step, outermost first:");
+    const listHeading = el("p", {}, "Every step, the current one marked:");
+    const show = () => {
+      const step = steps[at];
+      position.textContent = `Step ${at + 1} of ${steps.length}: ` +
+        `${stepWords(step)}.`;
+      frames.replaceChildren(...(step.frames.length
+        ? step.frames.map((call) => el("li", {}, callWords(call.name)))
+        : [el("li", {}, "none: the answer is back with the caller")]));
+      [...list.children].forEach((item, i) => {
+        if (i === at) item.setAttribute("aria-current", "step");
+        else item.removeAttribute("aria-current");
+      });
+      previous.disabled = at === 0;
+      next.disabled = at === steps.length - 1;
+    };
+    const go = (to) => {
+      const was = document.activeElement;
+      at = Math.max(0, Math.min(steps.length - 1, to));
+      show();
+      // A button that disables itself gives the focus to the stepper.
+      if (was instanceof HTMLButtonElement && was.disabled) box.focus();
+    };
+    previous.addEventListener("click", () => go(at - 1));
+    next.addEventListener("click", () => go(at + 1));
+    box.onkeydown = (event) => {
+      const moves = { ArrowLeft: at - 1, ArrowUp: at - 1, ArrowRight: at + 1,
+        ArrowDown: at + 1, Home: 0, End: steps.length - 1 };
+      if (!(event.key in moves)) return;
+      event.preventDefault();
+      go(moves[event.key]);
+    };
+    const capped = recorded.capped
+      ? [el("p", {}, `The recording stopped at its limit of ${recorded.limit} calls.`)]
+      : [];
+    box.replaceChildren(
+      el("div", { class: "views-buttons" }, previous, next), position,
+      framesHeading, frames, listHeading, list, ...capped,
+      el("p", { class: "views-how" }, "Each value is the design's own answer, " +
+        "asked of the layer that returned it through the design's interface: " +
+        "a call's hook cannot see what it returns."));
+    show();
+  }
+
+  // ---- The types ---------------------------------------------------------
+
+  function showTypes(parts, types) {
+    const box = parts.types;
+    if (!types.made) {
+      say(box, `No types: ${parts.design} cannot make this drink.`);
+      return;
+    }
+    const design = parts.design;
+    const children = [];
+    const size = types.size === null || types.size === undefined
+      ? "" : `, ${bytes(types.size)}`;
+    children.push(el("p", {}, "The drink is asked through ",
+      el("code", {}, types.drink || "(no call recorded)"), `${size}.`));
+    if (Array.isArray(types.moduleClasses)) {
+      children.push(el("p", {}, types.shared
+        ? `${design}'s classes are in the global namespace, with those of ` +
+          `any other design there: ${types.inModule} classes in all, which ` +
+          "serve every drink those designs make."
+        : `${design} serves every drink with the same ` +
+          `${types.inModule} classes, all of them in this module.`));
+    } else {
+      children.push(el("p", {}, `${design} makes a type for each drink: ` +
+        `this module holds ${types.inModule} of ${design}'s classes, one for ` +
+        "each drink it can make, each compiled from its templates."));
+    }
+    children.push(el("p", {}, `The classes that served this drink, with the ` +
+      "member functions the compiler made for each:"));
+    children.push(el("ul", {}, ...types.classes.map((type) =>
+      el("li", {}, el("code", {}, type.name), ": ",
+        type.functions.length ? type.functions.join(", ") : "no functions"))));
+    box.replaceChildren(...children);
+  }
+
+  // ---- Each drink --------------------------------------------------------
+
+  function showCopy(parts, answer) {
+    if (!answer.made || !answer.copy) {
+      parts.copy.replaceChildren();
+      return;
+    }
+    parts.copy.replaceChildren("The copy: ",
+      el("span", { "data-field": "copy-description" }, answer.copy.description),
+      ", ", el("span", { "data-field": "copy-cost" }, `$${answer.copy.cost}`),
+      ". The original: ", `${answer.description}, $${answer.cost}.`);
+  }
+
+  async function showDesign(generation, host, steps, answers, calls) {
+    const parts = partsOf(host);
+    const design = parts.design;
+    host.dataset.steps = steps;
+    host.setAttribute("aria-busy", "true");
+    const parse = (text) => JSON.parse(text);
+    try {
+      showCopy(parts, parse(answers.answer(design, steps)));
+      showStepper(parts, parse(calls.calls(design, steps)));
+      showTypes(parts, parse(calls.types(design, steps)));
+      await showMemory(generation, parts, parse(answers.objects(design, steps)));
+    } catch (error) {
+      if (generation !== state.generation) return;
+      say(parts.types, `These views failed: ${error.message || error}`);
+      console.error(error);
+    }
+    if (generation === state.generation) host.setAttribute("aria-busy", "false");
+  }
+
+  function clear(host) {
+    const parts = partsOf(host);
+    host.dataset.steps = "";
+    parts.copy.replaceChildren();
+    parts.memoryCaption.textContent = "No drink yet.";
+    parts.memoryDiagram.replaceChildren();
+    parts.memoryWords.replaceChildren();
+    parts.memoryCap.textContent = "";
+    parts.memoryNote.textContent = "";
+    say(parts.stepper, "No drink yet.");
+    say(parts.types, "No drink yet.");
+    host.setAttribute("aria-busy", "false");
+  }
+
+  async function show(steps) {
+    state.generation += 1;
+    const generation = state.generation;
+    state.steps = steps;
+    updateCopyControl();
+    const hosts = [...document.querySelectorAll("[data-views]")];
+    if (!steps) {
+      hosts.forEach(clear);
+      return;
+    }
+    const [answers, calls] = await Promise.all([window.brew.answers,
+      window.brew.calls]);
+    if (generation !== state.generation) return;
+    await Promise.all(hosts.map((host) =>
+      showDesign(generation, host, steps, answers, calls)));
+  }
+
+  // ---- Copy the drink ------------------------------------------------------
+
+  function copyControl() {
+    const named = [...document.querySelectorAll("button")]
+      .filter((button) => button.textContent.trim() === "Copy the drink");
+    if (named.length) return { button: named[0], ours: false };
+    const button = el("button", { type: "button", "data-step": "copy" },
+      "Copy the drink");
+    const off = [...document.querySelectorAll("button")]
+      .find((b) => b.textContent.trim() === "Switch cinnamon off");
+    if (off) off.after(" ", button);
+    else document.querySelector("[data-views]")?.before(button);
+    button.addEventListener("click", () => {
+      if (!state.steps || state.steps.split(",").includes("copy")) return;
+      if (typeof window.brew.step === "function") {
+        window.brew.step("copy");
+      } else {
+        window.location.hash = `${state.steps},copy`;
+      }
+    });
+    return { button, ours: true };
+  }
+
+  let copy = null;
+  function updateCopyControl() {
+    if (!copy || !copy.ours) return;
+    const { button } = copy;
+    const focused = document.activeElement === button;
+    button.disabled = !state.steps || state.steps.split(",").includes("copy");
+    // A button that disables itself gives the focus to the next one of its
+    // group that is enabled, not to the page's body.
+    if (focused && button.disabled) {
+      const group = button.closest("[role=group]") || document.body;
+      [...group.querySelectorAll("button")].find((b) => !b.disabled)?.focus();
+    }
+  }
+
+  // ---- Starting ----------------------------------------------------------
+
+  // The views' own look, beside the page's: the current step marked, each
+  // step indented by its depth, a wide diagram scrolled in its box.
+  function addStyle() {
+    document.head.append(el("style", {}, `
+      .views-steps li { padding-left: calc(var(--depth) * 1.2em); }
+      .views-steps li[aria-current="step"] {
+        background: #fff1b8; outline: 2px solid #8a6d00; font-weight: bold; }
+      .views-position { font-weight: bold; }
+      .views-diagram { overflow-x: auto; max-width: 100%; }
+      .views-diagram:focus-visible, .views-stepper:focus-visible {
+        outline: 3px solid #1a5fb4; outline-offset: 2px; }
+      .views-how, .views-cap { font-size: 0.95em; }`));
+  }
+
+  function stepsText(steps) {
+    return Array.isArray(steps) ? steps.join(",") : String(steps || "");
+  }
+
+  function start() {
+    addStyle();
+    copy = copyControl();
+    document.addEventListener("brew-drink", (event) => {
+      show(stepsText(event.detail && event.detail.steps)).catch(console.error);
+    });
+    // The drink answered before this script loaded: the page's last, or the
+    // one in the address.
+    const last = window.brew.last;
+    const steps = last ? stepsText(last.steps)
+      : decodeURIComponent(window.location.hash.slice(1));
+    show(steps).catch(console.error);
+  }
+
+  start();
+}());
