@@ -68,9 +68,15 @@ function same(actual, wanted, what) {
     `${what}: ${JSON.stringify(actual)}, wanted ${JSON.stringify(wanted)}`);
 }
 
-// Shows the drink of `steps` and waits until every design's views show it.
+// Shows the drink of `steps`, each design's views open, and waits until
+// every design's views show it.
 async function drink(page, steps) {
-  await page.evaluate((wanted) => window.drink(wanted), steps);
+  await page.evaluate((wanted) => {
+    for (const views of document.querySelectorAll("[data-views] details")) {
+      views.open = true;
+    }
+    window.drink(wanted);
+  }, steps);
   await page.waitForFunction((wanted) =>
     [...document.querySelectorAll("[data-views]")].every((host) =>
       host.dataset.steps === wanted && host.getAttribute("aria-busy") === "false"),
@@ -108,7 +114,7 @@ async function checkMemory(page, steps) {
     const diagram = host.getByRole("img", { name: new RegExp(`${design}'s objects in memory`) });
     check(await diagram.locator("svg").count() === 1, `${design}: no memory diagram drawn`);
     // An arrow for each pointer between the objects drawn.
-    const drawn = 24;
+    const drawn = 12;
     const arrows = await diagram.locator("svg .edgePaths path").count();
     same(arrows, found.pointers.filter((p) => p.from < drawn && p.to < drawn).length,
       `${design}: arrows drawn`);
@@ -191,6 +197,8 @@ async function main() {
   const { page, problems, close } = await openSite({ site, chromiumPath, python });
   try {
     const harness = new URL("views_harness.html", page.url()).href;
+    // The site's own page left once it has loaded all it loads.
+    await page.waitForLoadState("networkidle");
     await page.route(harness, (route) =>
       route.fulfill({ body: HARNESS, contentType: "text/html" }));
     await page.goto(harness);

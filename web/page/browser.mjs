@@ -80,10 +80,13 @@ export const region = (page, design) =>
   page.getByRole("region", { name: design, exact: true });
 
 // Waits until every design has answered the drink of these steps and
-// finished its diagram and timing.
+// finished its diagram and timing, and its views (once loaded) show it.
 export async function settled(page, steps, timeout = 30000) {
   await page.waitForFunction((wanted) =>
     document.getElementById("drink").dataset.steps === wanted &&
     [...document.querySelectorAll(".designs > section")].every((section) =>
-      section.getAttribute("aria-busy") === "false"), steps, { timeout });
+      section.getAttribute("aria-busy") === "false") &&
+    [...document.querySelectorAll("[data-views]")].every((views) =>
+      views.childElementCount === 0 || (views.dataset.steps === wanted &&
+        views.getAttribute("aria-busy") !== "true")), steps, { timeout });
 }

@@ -364,6 +364,18 @@ async function axeViolations(page) {
     .violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`));
 }
 
+// Opens each design's views, once the page has loaded them: they are drawn
+// only while open.
+async function openViews(page) {
+  await page.waitForFunction(() =>
+    document.querySelectorAll("[data-views] details").length > 0);
+  await page.evaluate(() => {
+    for (const views of document.querySelectorAll("[data-views] details")) {
+      views.open = true;
+    }
+  });
+}
+
 // Waits until the page has loaded what it loads after its first answer,
 // so that leaving it aborts no request.
 const loadedAll = (page) => page.waitForFunction(() =>
@@ -431,6 +443,8 @@ const CASES = {
     check(limit >= 1000, `the module's limit: ${limit}`);
     await control(page, "Espresso").click();
     await settled(page, "espresso");
+    await openViews(page);
+    await settled(page, "espresso");
     check((await page.locator("#limit").textContent()).includes(String(limit)),
       "the limit is stated");
     await page.evaluate(() => {
@@ -463,6 +477,8 @@ const CASES = {
   // from each change on, no part of a design's results belongs to an earlier
   // drink.
   async stale(page) {
+    // The views open, so that they draw each drink too.
+    await openViews(page);
     // Mermaid made to yield while it draws, as a later version may: a
     // diagram of an earlier drink would then land after a newer click.
     await page.evaluate(async () => {
@@ -511,6 +527,94 @@ const CASES = {
     await settled(page, "decaf,milk");
     await checkDrink(page, "decaf,milk", "the last drink of a burst");
     same(await page.evaluate(() => window.stale), [], "parts of earlier drinks");
+  },
+
+  // Each design's details: its objects in memory and the copy's answer, as
+  // the module gives them (brewstack's copy a second name of its one chain,
+  // brewvalue's and brewtype's objects of their own), and its stepper
+  // walked with the arrow keys.
+  async details(page) {
+    const steps = "espresso,cinnamon,copy,off";
+    await settled(page, steps);
+    await openViews(page);
+    await settled(page, steps);
+    const copies = {};
+    for (const design of DESIGNS) {
+      const views = page.locator(`[data-views="${design}"]`);
+      const answer = JSON.parse(answers.answer(design, steps));
+      const found = JSON.parse(answers.objects(design, steps));
+      const caption = await views.locator("figcaption").textContent();
+      if (!answer.made) {
+        check(caption.includes("cannot make this drink"), `${design}: ${caption}`);
+        same(await views.locator(".views-copy").textContent(), "",
+          `${design}: a copy of a drink it cannot make`);
+        continue;
+      }
+      copies[design] = await views.locator(".views-copy").evaluate((copy) =>
+        [copy.querySelector('[data-field="copy-cost"]')?.textContent,
+          copy.textContent]);
+      same(copies[design][0], `$${answer.copy.cost}`, `${design}: the copy's cost`);
+      check(copies[design][1].includes(`${answer.copy.description}, ` +
+        `$${answer.copy.cost}. The original: ${answer.description}, $${answer.cost}.`),
+      `${design}: the copy's answer: ${copies[design][1]}`);
+      const words = await views.locator(".views-words > li").allTextContents();
+      same(words.length, found.objects.length, `${design}: objects in words`);
+      found.objects.forEach((object, i) => {
+        check(words[i]?.startsWith(`#${i + 1} ${object.type} (${object.size} byte`),
+          `${design}: object ${i + 1} in words: ${words[i]}`);
+        const to = found.pointers.filter((p) => p.from === i)
+          .map((p) => `points to #${p.to + 1} `);
+        check(to.every((pointer) => words[i].includes(pointer)) &&
+          (to.length > 0 || words[i].endsWith("points to nothing of the drink")),
+        `${design}: ${words[i]}, wanted ${to.join(", ") || "no pointer"}`);
+      });
+      const arrows = await views.locator(".views-diagram svg .edgePaths path").count();
+      same(arrows, found.pointers.length, `${design}: the memory diagram's arrows`);
+      // The drink and its copy, on the stack: what each points to.
+      const held = ["the drink", "the copy"].map((holds) => {
+        const at = found.objects.findIndex((o) => o.holds === holds);
+        return words[at]?.match(/points to (#\d+)/)?.[1] ?? `#${at + 1} itself`;
+      });
+      if (design === "brewstack") {
+        same(held[0], held[1], "brewstack: the drink and its copy name one chain");
+      } else {
+        check(held[0] !== held[1], `${design}: the copy is no object of its own: ${held}`);
+      }
+      // Its stepper by the arrow keys, its last step the drink's cost.
+      const recorded = JSON.parse(recorder.calls(design, steps));
+      const stepper = views.getByRole("group", { name: `${design}'s calls, one step at a time` });
+      const position = stepper.locator(".views-position");
+      await stepper.focus();
+      same(await position.getAttribute("aria-live"), "polite",
+        `${design}: the step announced while in the stepper`);
+      const total = 2 * recorded.calls.length;
+      await stepper.press("End");
+      check((await position.textContent()).startsWith(`Step ${total} of ${total}: `) &&
+        (await position.textContent()).endsWith(`returns $${answer.cost}.`),
+      `${design}: the last step: ${await position.textContent()}`);
+      await stepper.press("Home");
+      await stepper.press("ArrowRight");
+      await stepper.press("ArrowDown");
+      check((await position.textContent()).startsWith(`Step 3 of ${total}: `),
+        `${design}: two steps by the arrow keys: ${await position.textContent()}`);
+      same((await stepper.locator('[aria-current="step"]').allTextContents()).length, 1,
+        `${design}: the current step marked`);
+    }
+    same(Object.fromEntries(Object.entries(copies).map(([design, [cost, text]]) =>
+      [design, [cost, text.match(/The original: .*, (\$\d+)\.$/)?.[1]]])),
+    { brewstack: ["$3", "$3"], brewvalue: ["$4", "$3"], brewtype: ["$4", "$3"] },
+    "the copies' costs, and the originals'");
+    const stepper = page.getByRole("group", { name: "brewstack's calls, one step at a time" });
+    await stepper.press("Home");
+    await stepper.press("ArrowRight");
+    await stepper.press("ArrowRight");
+    same(await stepper.locator(".views-position").textContent(),
+      'Step 3 of 8: Espresso::getDescription() returns "Shot of espresso".',
+      "brewstack's third step");
+    await stepper.press("ArrowLeft");
+    same(await stepper.locator(".views-frames > li").allTextContents(),
+      ["CinnamonDecorator::getDescription()", "Espresso::getDescription()"],
+      "brewstack's frames open at its second step");
   },
 
   // From file://, as the page says it works: its modules carry their
@@ -597,12 +701,19 @@ const CASES = {
     await control(page, "Switch cinnamon off").focus();
     await page.keyboard.press("Enter");
     await settled(page, "espresso,cinnamon,off");
-    same(await focused(), "Cinnamon", "the focus after Switch cinnamon off");
+    // The next control of its group, as Tab would reach it.
+    same(await focused(), "Copy the drink", "the focus after Switch cinnamon off");
     await page.getByLabel("Times").fill("2");
     await control(page, "Repeat the last condiment").click();
     await settled(page, "espresso,cinnamon,off,cinnamon,cinnamon");
     await checkDrink(page, "espresso,cinnamon,off,cinnamon,cinnamon",
       "cinnamon repeated after its switch");
+    // The last control of its group: the focus goes back to the nearest
+    // enabled one before it.
+    await control(page, "Copy the drink").focus();
+    await page.keyboard.press("Enter");
+    await settled(page, "espresso,cinnamon,off,cinnamon,cinnamon,copy");
+    same(await focused(), "Switch cinnamon off", "the focus after Copy the drink");
   },
 
   // For every learner: axe-core finds nothing at either width, for an
@@ -638,7 +749,8 @@ const CASES = {
       summary(ORDERS[5], "Espresso, then milk, chocolate syrup, whipped cream"),
       "what the live region says");
     for (const design of DESIGNS) {
-      const figure = region(page, design).getByRole("img");
+      // The calls' diagram: the memory view is another image of the region.
+      const figure = region(page, design).locator(".diagram").getByRole("img");
       if (!JSON.parse(answers.answer(design, ORDERS[5])).made) continue;
       check((await figure.getAttribute("aria-label"))?.startsWith(`${design}'s calls`),
         `${design}: the diagram's name`);
@@ -786,6 +898,7 @@ const CASES = {
 // How each case opens the page: with a drink in its address, or with the
 // modules that load after the first answer held back.
 const OPENING = {
+  details: { hash: "#espresso,cinnamon,copy,off" },
   file: { hash: `#${ORDERS[4]}` },
   address: { hash: "#decaf,milk,milk" },
   first: { hash: "#espresso,milk", waitUntil: "commit" },

@@ -63,7 +63,7 @@ const page = {
   kinds: new Map(), // each step's kind, as the module reads it
   sink: 0,
   // The recording module and Mermaid, loaded after the first answer.
-  later: { calls: deferred(), mermaid: deferred() },
+  later: { calls: deferred(), mermaid: deferred(), all: deferred() },
 };
 
 // Creates an element with attributes and children (strings or nodes).
@@ -530,6 +530,20 @@ function callList(calls) {
 let drawing = Promise.resolve();
 let drawn = 0;
 
+// The recorded calls of the latest drink, by design, recorded once for the
+// diagrams and the views alike: a long drink's recording is costly.
+const recordings = { steps: null, byDesign: new Map() };
+function recordedCalls(calls, design, steps) {
+  if (recordings.steps !== steps) {
+    recordings.steps = steps;
+    recordings.byDesign.clear();
+  }
+  if (!recordings.byDesign.has(design)) {
+    recordings.byDesign.set(design, JSON.parse(calls.calls(design, steps)));
+  }
+  return recordings.byDesign.get(design);
+}
+
 // Draws the calls of each design that made the drink, once the recording
 // module and Mermaid have loaded.
 async function drawAll(generation, steps, designs) {
@@ -539,20 +553,25 @@ async function drawAll(generation, steps, designs) {
   const all = page.designs.map((design) => {
     const parts = page.parts[design];
     parts.figure.hidden = false;
-    const recorded = designs.includes(design)
-      ? JSON.parse(calls.calls(design, steps))
-      : { made: false };
-    if (!recorded.made || recorded.calls.length === 0) {
+    if (!designs.includes(design)) {
       parts.diagram.style.minHeight = "";
-      parts.cap.textContent = recorded.made
-        ? "Nothing to draw: no call of its classes was recorded."
-        : "Nothing to draw: it cannot make this drink.";
+      parts.cap.textContent = "Nothing to draw: it cannot make this drink.";
       return Promise.resolve();
     }
-    const { text, participants, left } = sequenceOf(recorded.calls);
-    // Each diagram drawn in a task of its own, between which the page
-    // handles what the learner does.
+    // Each design recorded and drawn in a task of its own, between which
+    // the page handles what the learner does.
     const work = drawing.then(async () => {
+      await yieldToBrowser();
+      if (generation !== page.generation) return;
+      const recorded = recordedCalls(calls, design, steps);
+      if (!recorded.made || recorded.calls.length === 0) {
+        parts.diagram.style.minHeight = "";
+        parts.cap.textContent = recorded.made
+          ? "Nothing to draw: no call of its classes was recorded."
+          : "Nothing to draw: it cannot make this drink.";
+        return;
+      }
+      const { text, participants, left } = sequenceOf(recorded.calls);
       await yieldToBrowser();
       if (generation !== page.generation) return;
       drawn += 1;
@@ -854,8 +873,11 @@ function loadTheRest() {
       return calls;
     }).then(page.later.calls.resolve, page.later.calls.reject);
   // The views, where this site carries them: a page without them works.
-  sizes.then(({ files }) => files.includes("views.js") && loadScript("views.js"))
+  const views = sizes.then(({ files }) =>
+    files.includes("views.js") && loadScript("views.js"))
     .catch((error) => console.warn(error.message));
+  Promise.allSettled([sizes, page.later.mermaid.promise,
+    page.later.calls.promise, views]).then(() => page.later.all.resolve());
 }
 
 async function start() {
@@ -864,6 +886,12 @@ async function start() {
     answers,
     calls: page.later.calls.promise,
     mermaid: page.later.mermaid.promise,
+    // Settles once the page has loaded all it loads after its first answer.
+    loaded: page.later.all.promise,
+    // A design's recorded calls for the drink of `steps`, once the
+    // recording module has loaded; null before.
+    recorded: (design, steps) =>
+      (page.calls ? recordedCalls(page.calls, design, steps) : null),
   };
   page.answers = await answers;
   page.limit = page.answers.maxLayers();

@@ -4,20 +4,34 @@
 // the drink. page.js loads this script after the first answer. It renders
 // into each element [data-views=DESIGN] on each "brew-drink" event, from the
 // modules that window.brew gives, so a design the page serves shows these
-// views with nothing here naming it.
+// views with nothing here naming it. The copy's answer shows at once; the
+// rest sits in a disclosure, drawn only while it is open, for the latest
+// drink alone, a piece at a time, so that a burst of drinks costs nothing.
 (function views() {
   "use strict";
 
   // The most objects a memory diagram draws, and the most listed in words.
-  const DRAWN_OBJECTS = 24;
+  const DRAWN_OBJECTS = 12;
   const LISTED_OBJECTS = 60;
+  // A returned text longer than this is cut in a step's words, and said so.
+  const VALUE_SHOWN = 80;
 
   const state = {
     generation: 0, // counts the drinks shown: work for an older one is dropped
     steps: "",
+    results: {}, // the page's answers to the drink, by design, where it gave them
     drawn: 0, // names each Mermaid diagram drawn
-    parts: new Map(), // each design's elements, by design
+    parts: new Map(), // each design's elements, by host
   };
+
+  // Yields to the browser's event loop, unclamped.
+  function yieldToBrowser() {
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    });
+  }
 
   // Creates an element with attributes and children (strings or nodes).
   function el(tag, attributes = {}, ...children) {
@@ -56,16 +70,18 @@
     return `views-${what}-${unique}`;
   }
 
-  // Adds the views' elements to a design's host, once.
+  // Adds the views' elements to a design's host, once: the copy's answer,
+  // then a disclosure of the memory view, the stepper and the types. Each
+  // part that shows a drink says which in its data-steps.
   function partsOf(host) {
     const design = host.dataset.views;
     const known = state.parts.get(host);
     if (known) return known;
-    const memoryHeading = id("memory");
-    const stepperHeading = id("stepper");
-    const typesHeading = id("types");
+    const heading = (what, words) => el("h3", { id: id(what) }, words);
     const parts = {
       design,
+      host,
+      rendered: null, // the steps the disclosure was last drawn for
       copy: el("p", { class: "views-copy" }),
       memoryCaption: el("figcaption", { id: id("memory-caption") }),
       memoryDiagram: el("div", { class: "views-diagram", role: "img",
@@ -76,6 +92,7 @@
       stepper: el("div", { class: "views-stepper", role: "group",
         tabindex: "0" }),
       types: el("div", { class: "views-types" }),
+      details: el("details", { class: "views" }),
     };
     parts.memoryDiagram.setAttribute("aria-label",
       `Diagram of ${design}'s objects in memory; the list after it says ` +
@@ -84,19 +101,41 @@
       "aria-labelledby": parts.memoryCaption.id },
     parts.memoryCaption, parts.memoryDiagram, parts.memoryCap,
     parts.memoryWords, parts.memoryNote);
-    host.replaceChildren(parts.copy,
-      el("section", { "aria-labelledby": memoryHeading },
-        el("h3", { id: memoryHeading }, "Its objects in memory"), figure),
-      el("section", { "aria-labelledby": stepperHeading },
-        el("h3", { id: stepperHeading }, "Each call, step by step"),
-        parts.stepper),
-      el("section", { "aria-labelledby": typesHeading },
-        el("h3", { id: typesHeading }, "The types that served the drink"),
-        parts.types));
+    parts.details.append(
+      el("summary", {}, `What ${design} is: its objects in memory, each ` +
+        "call step by step, and its types"),
+      heading("memory", "Its objects in memory"), figure,
+      heading("stepper", "Each call, step by step"), parts.stepper,
+      heading("types", "The types that served the drink"), parts.types);
+    parts.details.addEventListener("toggle", () => {
+      if (parts.details.open && state.steps && parts.rendered !== state.steps) {
+        render(parts, state.generation, state.steps).catch(console.error);
+      }
+    });
+    host.replaceChildren(parts.copy, parts.details);
     parts.stepper.setAttribute("aria-label",
       `${design}'s calls, one step at a time`);
+    // The step's words are a live region while the focus is in the stepper.
+    const live = (on) => {
+      const position = parts.stepper.querySelector(".views-position");
+      if (on) position?.setAttribute("aria-live", "polite");
+      else position?.removeAttribute("aria-live");
+    };
+    parts.stepper.addEventListener("focusin", () => live(true));
+    parts.stepper.addEventListener("focusout", (event) =>
+      live(parts.stepper.contains(event.relatedTarget)));
     state.parts.set(host, parts);
     return parts;
+  }
+
+  // The parts that show a drink, each marked with the drink it shows.
+  function drinkParts(parts) {
+    return [parts.copy, parts.memoryWords, parts.memoryDiagram, parts.stepper,
+      parts.types];
+  }
+
+  function shows(part, steps) {
+    part.dataset.steps = steps;
   }
 
   function say(part, text) {
@@ -153,7 +192,9 @@
     parts.memoryWords.replaceChildren(...items);
   }
 
-  async function showMemory(generation, parts, found) {
+  async function showMemory(generation, parts, steps, found) {
+    shows(parts.memoryWords, steps);
+    shows(parts.memoryDiagram, steps);
     parts.memoryDiagram.replaceChildren();
     parts.memoryWords.replaceChildren();
     parts.memoryCap.textContent = "";
@@ -191,6 +232,7 @@
     const { svg } = await mermaid.render(`views-memory-${state.drawn}`,
       flowchartOf(found));
     if (generation !== state.generation) return;
+    shows(parts.memoryDiagram, steps);
     parts.memoryDiagram.innerHTML = svg;
     const drawn = parts.memoryDiagram.querySelector("svg");
     drawn.setAttribute("aria-hidden", "true");
@@ -205,8 +247,12 @@
     return shortType(name.replace(/\s*const$/, ""));
   }
 
+  // A returned value in words: a cost, or a text, cut where it is long.
   function valueWords(value) {
-    return typeof value === "string" ? `"${value}"` : `$${value}`;
+    if (typeof value !== "string") return `$${value}`;
+    return value.length > VALUE_SHOWN
+      ? `"${value.slice(0, VALUE_SHOWN)}…" (cut: ${value.length} characters)`
+      : `"${value}"`;
   }
 
   // The calls as steps: each call entered, then each return, with the
@@ -235,8 +281,9 @@
       : `${name} returns (its adapter gives no value)`;
   }
 
-  function showStepper(parts, recorded) {
+  function showStepper(parts, drink, recorded) {
     const box = parts.stepper;
+    shows(box, drink);
     box.onkeydown = null;
     if (!recorded.made) {
       say(box, `No calls: ${parts.design} cannot make this drink.`);
@@ -250,7 +297,9 @@
     let at = 0;
     const previous = el("button", { type: "button" }, "Previous");
     const next = el("button", { type: "button" }, "Next");
-    const position = el("p", { class: "views-position", "aria-live": "polite" });
+    // The step's words are announced while the learner is in this stepper
+    // alone: the page keeps one live region for its answers.
+    const position = el("p", { class: "views-position" });
     const frames = el("ol", { class: "views-frames" });
     const list = el("ol", { class: "views-steps" },
       ...steps.map((step) => el("li", { style: `--depth: ${step.call.depth}` },
@@ -280,6 +329,9 @@
     };
     previous.addEventListener("click", () => go(at - 1));
     next.addEventListener("click", () => go(at + 1));
+    if (box.contains(document.activeElement)) {
+      position.setAttribute("aria-live", "polite");
+    }
     box.onkeydown = (event) => {
       const moves = { ArrowLeft: at - 1, ArrowUp: at - 1, ArrowRight: at + 1,
         ArrowDown: at + 1, Home: 0, End: steps.length - 1 };
@@ -301,8 +353,9 @@
 
   // ---- The types ---------------------------------------------------------
 
-  function showTypes(parts, types) {
+  function showTypes(parts, steps, types) {
     const box = parts.types;
+    shows(box, steps);
     if (!types.made) {
       say(box, `No types: ${parts.design} cannot make this drink.`);
       return;
@@ -335,8 +388,9 @@
 
   // ---- Each drink --------------------------------------------------------
 
-  function showCopy(parts, answer) {
-    if (!answer.made || !answer.copy) {
+  function showCopy(parts, steps, answer) {
+    shows(parts.copy, steps);
+    if (!answer || !answer.made || !answer.copy) {
       parts.copy.replaceChildren();
       return;
     }
@@ -346,54 +400,88 @@
       ". The original: ", `${answer.description}, $${answer.cost}.`);
   }
 
-  async function showDesign(generation, host, steps, answers, calls) {
-    const parts = partsOf(host);
-    const design = parts.design;
-    host.dataset.steps = steps;
+  const parse = (text) => JSON.parse(text);
+
+  // The recorded calls: the page's own, where it shares them, else asked.
+  function recordedCalls(calls, design, steps) {
+    const shared = typeof window.brew.recorded === "function"
+      ? window.brew.recorded(design, steps) : null;
+    return shared || parse(calls.calls(design, steps));
+  }
+
+  // Draws a design's disclosure for the drink of `steps`, a piece per task;
+  // a newer drink stops it.
+  async function render(parts, generation, steps) {
+    const { host, design } = parts;
+    parts.rendered = steps;
     host.setAttribute("aria-busy", "true");
-    const parse = (text) => JSON.parse(text);
+    const current = () => generation === state.generation;
     try {
-      showCopy(parts, parse(answers.answer(design, steps)));
-      showStepper(parts, parse(calls.calls(design, steps)));
-      showTypes(parts, parse(calls.types(design, steps)));
-      await showMemory(generation, parts, parse(answers.objects(design, steps)));
+      const [answers, calls] = await Promise.all([window.brew.answers,
+        window.brew.calls]);
+      const pieces = [
+        () => showStepper(parts, steps, recordedCalls(calls, design, steps)),
+        () => showTypes(parts, steps, parse(calls.types(design, steps))),
+        () => showMemory(generation, parts, steps,
+          parse(answers.objects(design, steps))),
+      ];
+      for (const piece of pieces) {
+        await yieldToBrowser();
+        if (!current()) return;
+        await piece();
+      }
     } catch (error) {
-      if (generation !== state.generation) return;
+      if (!current()) return;
       say(parts.types, `These views failed: ${error.message || error}`);
       console.error(error);
     }
-    if (generation === state.generation) host.setAttribute("aria-busy", "false");
+    if (current()) host.setAttribute("aria-busy", "false");
   }
 
-  function clear(host) {
-    const parts = partsOf(host);
-    host.dataset.steps = "";
+  // Shows the copy's answer, from the page's answers where it gave them.
+  async function copyOf(parts, generation, steps) {
+    let answer = state.results[parts.design];
+    if (!answer) {
+      const answers = await window.brew.answers;
+      if (generation !== state.generation) return;
+      answer = parse(answers.answer(parts.design, steps));
+    }
+    showCopy(parts, steps, answer);
+  }
+
+  // Empties the parts for the drink of `steps`, before anything is shown of
+  // it: nothing of an earlier drink stays.
+  function clear(parts, steps) {
+    for (const part of drinkParts(parts)) shows(part, steps);
+    parts.rendered = null;
     parts.copy.replaceChildren();
-    parts.memoryCaption.textContent = "No drink yet.";
+    parts.memoryCaption.textContent = steps ? "Drawing…" : "No drink yet.";
     parts.memoryDiagram.replaceChildren();
     parts.memoryWords.replaceChildren();
     parts.memoryCap.textContent = "";
     parts.memoryNote.textContent = "";
-    say(parts.stepper, "No drink yet.");
-    say(parts.types, "No drink yet.");
-    host.setAttribute("aria-busy", "false");
+    say(parts.stepper, steps ? "Recording…" : "No drink yet.");
+    say(parts.types, steps ? "Listing…" : "No drink yet.");
+    parts.host.hidden = !steps;
+    parts.host.dataset.steps = steps;
+    parts.host.setAttribute("aria-busy", String(Boolean(steps) && parts.details.open));
   }
 
-  async function show(steps) {
+  // A new drink: each design's parts emptied at once, then its copy's
+  // answer, and its disclosure drawn where it is open.
+  function show(steps, results = {}) {
     state.generation += 1;
     const generation = state.generation;
     state.steps = steps;
+    state.results = results;
     updateCopyControl();
-    const hosts = [...document.querySelectorAll("[data-views]")];
-    if (!steps) {
-      hosts.forEach(clear);
-      return;
+    for (const host of document.querySelectorAll("[data-views]")) {
+      const parts = partsOf(host);
+      clear(parts, steps);
+      if (!steps) continue;
+      copyOf(parts, generation, steps).catch(console.error);
+      if (parts.details.open) render(parts, generation, steps).catch(console.error);
     }
-    const [answers, calls] = await Promise.all([window.brew.answers,
-      window.brew.calls]);
-    if (generation !== state.generation) return;
-    await Promise.all(hosts.map((host) =>
-      showDesign(generation, host, steps, answers, calls)));
   }
 
   // ---- Copy the drink ------------------------------------------------------
@@ -457,14 +545,15 @@
     addStyle();
     copy = copyControl();
     document.addEventListener("brew-drink", (event) => {
-      show(stepsText(event.detail && event.detail.steps)).catch(console.error);
+      show(stepsText(event.detail && event.detail.steps),
+        (event.detail && event.detail.results) || {});
     });
     // The drink answered before this script loaded: the page's last, or the
     // one in the address.
     const last = window.brew.last;
     const steps = last ? stepsText(last.steps)
       : decodeURIComponent(window.location.hash.slice(1));
-    show(steps).catch(console.error);
+    show(steps, (last && last.results) || {});
   }
 
   start();

@@ -54,7 +54,13 @@ try {
   for (const path of all) {
     const url = file ? pathToFileURL(join(site, path)).href
       : new URL(path.split("/").map(encodeURIComponent).join("/"), base).href;
+    // Each page left only once it has loaded all it loads: the page's own
+    // scripts load some after its first answer, and say when they have
+    // (window.brew.loaded); leaving earlier would abort their requests.
     await opened.page.goto(url);
+    await opened.page.evaluate(async () => {
+      await window.brew?.loaded;
+    });
     const diagrams = await opened.page.locator("pre.mermaid").count();
     if (diagrams) {
       await opened.page.waitForFunction(() => [...document.querySelectorAll(
