@@ -736,6 +736,8 @@ const CASES = {
       await page.setViewportSize({ width, height: 900 });
       await loadedAll(page);
       await page.goto(page.url().split("#")[0]);
+      // The views open, so that what they show is checked too.
+      await openViews(page);
       for (const [steps, compose] of drinks) {
         await compose();
         await settled(page, steps);
@@ -785,8 +787,11 @@ const CASES = {
   async layout(page) {
     await page.setViewportSize({ width: 1400, height: 900 });
     await settled(page, "");
-    same(await page.locator("figure:visible, figcaption:visible").count(), 0,
-      "figures shown before a drink");
+    await page.evaluate(async () => {
+      await window.brew.loaded;
+    });
+    same(await page.locator("figure:visible, figcaption:visible, details:visible")
+      .count(), 0, "figures or disclosures shown before a drink");
     same(await page.locator("#compare thead th").allTextContents(),
       SERVED.map(({ design, title }) => `${design}${title}`), "the table's columns");
     same(await page.locator(".designs > section").evaluateAll((sections) =>
