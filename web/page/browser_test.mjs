@@ -570,6 +570,21 @@ const CASES = {
       });
       const arrows = await views.locator(".views-diagram svg .edgePaths path").count();
       same(arrows, found.pointers.length, `${design}: the memory diagram's arrows`);
+      // Drawn at its own size: no label under 13 px; wider than its box, cued.
+      const drawn = await views.locator(".views-diagram").evaluate((box) => {
+        const svg = box.querySelector("svg");
+        const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+        return {
+          smallest: Math.min(...[...svg.querySelectorAll("text, foreignObject *")]
+            .filter((text) => text.textContent.trim())
+            .map((text) => parseFloat(getComputedStyle(text).fontSize) * scale)),
+          cued: box.scrollWidth > box.clientWidth
+            ? !box.previousElementSibling.hidden : true,
+        };
+      });
+      check(drawn.smallest >= 13 && drawn.cued,
+        `${design}: the memory diagram's smallest label ${drawn.smallest} px, ` +
+        `its scrolling cued: ${drawn.cued}`);
       // The drink and its copy, on the stack: what each points to.
       const held = ["the drink", "the copy"].map((holds) => {
         const at = found.objects.findIndex((o) => o.holds === holds);

@@ -87,6 +87,8 @@
       memoryDiagram: el("div", { class: "views-diagram", role: "img",
         tabindex: "0" }),
       memoryWords: el("ul", { class: "views-words" }),
+      memoryCue: el("p", { class: "cue", hidden: "" },
+        "Scroll the diagram sideways for all of it."),
       memoryCap: el("p", { class: "views-cap" }),
       memoryNote: el("p", { class: "views-how" }),
       stepper: el("div", { class: "views-stepper", role: "group",
@@ -99,7 +101,7 @@
       "the same in words");
     const figure = el("figure", { class: "views-memory",
       "aria-labelledby": parts.memoryCaption.id },
-    parts.memoryCaption, parts.memoryDiagram, parts.memoryCap,
+    parts.memoryCaption, parts.memoryCue, parts.memoryDiagram, parts.memoryCap,
     parts.memoryWords, parts.memoryNote);
     parts.details.append(
       el("summary", {}, `What ${design} is: its objects in memory, each ` +
@@ -124,6 +126,7 @@
     parts.stepper.addEventListener("focusin", () => live(true));
     parts.stepper.addEventListener("focusout", (event) =>
       live(parts.stepper.contains(event.relatedTarget)));
+    new ResizeObserver(() => cueOverflow(parts)).observe(parts.memoryDiagram);
     state.parts.set(host, parts);
     return parts;
   }
@@ -161,7 +164,9 @@
       return `    o${i}["#${i + 1} ${mermaidText(shortType(object.type))}<br/>` +
         `${bytes(object.size)} · ${mermaidText(where)}"]`;
     };
-    const lines = ["flowchart LR"];
+    // Drawn at its own size, never shrunk to its box: no label under 13 px.
+    const lines = ['%%{init: {"flowchart": {"useMaxWidth": false}, ' +
+      '"themeVariables": {"fontSize": "13px"}}}%%', "flowchart LR"];
     for (const [where, title] of [["stack", "Stack"], ["heap", "Heap"]]) {
       const inside = shown.map((object, i) => [object, i])
         .filter(([object]) => object.where === where);
@@ -237,6 +242,13 @@
     const drawn = parts.memoryDiagram.querySelector("svg");
     drawn.setAttribute("aria-hidden", "true");
     drawn.removeAttribute("role");
+    cueOverflow(parts);
+  }
+
+  // Shows the memory diagram's cue while it is wider than its box.
+  function cueOverflow(parts) {
+    const box = parts.memoryDiagram;
+    parts.memoryCue.hidden = box.scrollWidth <= box.clientWidth + 1;
   }
 
   // ---- The stepper -----------------------------------------------------
@@ -457,6 +469,7 @@
     parts.copy.replaceChildren();
     parts.memoryCaption.textContent = steps ? "Drawing…" : "No drink yet.";
     parts.memoryDiagram.replaceChildren();
+    parts.memoryCue.hidden = true;
     parts.memoryWords.replaceChildren();
     parts.memoryCap.textContent = "";
     parts.memoryNote.textContent = "";
