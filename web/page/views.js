@@ -541,13 +541,17 @@
   function addStyle() {
     document.head.append(el("style", {}, `
       .views-steps li { padding-left: calc(var(--depth) * 1.2em); }
+      @media (max-width: 600px) {
+        .views-steps li { padding-left: calc(var(--depth) * 0.5em); } }
       .views-steps li[aria-current="step"] {
         background: #fff1b8; outline: 2px solid #8a6d00; font-weight: bold; }
       .views-position { font-weight: bold; }
       .views-diagram { overflow-x: auto; max-width: 100%; }
       .views-diagram:focus-visible, .views-stepper:focus-visible {
         outline: 3px solid #1a5fb4; outline-offset: 2px; }
-      .views-how, .views-cap { font-size: 0.95em; }`));
+      .views-how, .views-cap { font-size: 0.95em; }
+      .views-stepper, .views-words, .views-types, .views-copy {
+        overflow-wrap: anywhere; }`));
   }
 
   function stepsText(steps) {
