@@ -5,7 +5,7 @@
 # Stops configure, naming each file that DESIGN lacks and what it is for,
 # unless it has every one that each design must have: its own folder, its
 # unit tests and the adapters that the benchmarks build (README.md, "Add a
-# design"). What its program's facts name, brew_program checks.
+# design"). What its program's facts name, brew_check_program_files checks.
 #   brew_check_design_files(DESIGN)
 function(brew_check_design_files design)
   set(adapters tests/adapters/${design})
@@ -16,6 +16,36 @@ function(brew_check_design_files design)
       "${adapters}_benchmarks.cpp" "its drink of each depth, which bench/brew_bench times"
       "${adapters}_fifth_order.cpp" "its fifth order, whose instructions and allocations bench/README.md shows")
   brew_require_files("${design}, in BREW_DESIGNS," ${required})
+endfunction()
+
+# Stops configure, naming each file that the program NAME lacks of those its
+# facts name (brew_program) and what it is for: MAIN, from the current
+# folder; the transcript tests/expected/TRANSCRIPT.stdout and .flushes; the
+# floor bench/FLOOR.cpp, and bench/WRITE_FLOOR.c if given; its sixth order's
+# adapter if SIXTH_ORDER is true.
+#   brew_check_program_files(NAME MAIN TRANSCRIPT FLOOR WRITE_FLOOR SIXTH_ORDER)
+function(brew_check_program_files name main transcript floor write_floor
+         sixth_order)
+  cmake_path(ABSOLUTE_PATH main BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+             OUTPUT_VARIABLE main_file)
+  cmake_path(RELATIVE_PATH main_file BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+  set(needed
+      ${main_file} "its program's main"
+      tests/expected/${transcript}.stdout
+      "the bytes its program prints (TRANSCRIPT), which the program tests compare"
+      tests/expected/${transcript}.flushes
+      "the line each of its program's writes ends at (TRANSCRIPT)"
+      bench/${floor}.cpp
+      "the program that prints the same bytes through std::cout (FLOOR)")
+  if(write_floor)
+    list(APPEND needed bench/${write_floor}.c
+         "the static C program that prints them in one write(2) (WRITE_FLOOR)")
+  endif()
+  if(sixth_order)
+    list(APPEND needed tests/adapters/${name}_trace.cpp
+         "its sixth order, recorded for its sequence diagram (SIXTH_ORDER)")
+  endif()
+  brew_require_files("brew_program(${name})" ${needed})
 endfunction()
 
 # Stops configure, naming each missing FILE (from the project's root) and
