@@ -156,6 +156,7 @@ class Check:
     caught_by: str = ""
     not_caught: str = ""
     lines: list = dataclasses.field(default_factory=list)
+    faults: list = dataclasses.field(default_factory=list)
 
     def versioned(self):
         return any(line.low or line.high != float("inf")
@@ -221,16 +222,16 @@ def pattern(text):
     return re.compile("".join(parts))
 
 
-def anchored(text, lesson, number, sources, where):
-    """The text with each [[#@LINE±N]] made the number of its line; raises
-    LessonError for a line outside the file or one that is no code, and for
-    the lesson's file named without its line."""
+def anchored(text, lesson, number, sources, check, where):
+    """The text with each [[#@LINE±N]] made the number of its line; a line
+    outside the file or one that holds no code is a fault of the check's
+    test. Raises LessonError for the lesson's file named without its line."""
     def resolve(anchor):
         target = number + int(f"{anchor['sign'] or '+'}{anchor['offset'] or 0}")
         code = sources[target - 1].strip() if 0 < target <= len(sources) else ""
         if not code or code.startswith(("//", "#")):
-            raise LessonError(f"{where}: [[#@LINE…]] names line {target}, "
-                              f"which holds no code")
+            check.faults.append(f"{where}: [[#@LINE…]] names line {target}, "
+                                f"which holds no code")
         return f"[[{target}]]"
     text = ANCHOR.sub(resolve, text)
     own = f"{lesson.name}.cpp:"
@@ -309,7 +310,7 @@ def read_lesson(path):
             check.not_caught = text
         else:
             add_line(check, found, where,
-                     anchored(text, lesson, number, sources, where))
+                     anchored(text, lesson, number, sources, check, where))
     if not (lesson.design and lesson.rule and lesson.mistake):
         raise LessonError(f"{path}: no 'Table rule: DESIGN: RULE' or no "
                           f"'Table lesson: TEXT' line")
@@ -476,6 +477,8 @@ def expected_lines(lesson, args):
     check = lesson.checks.get(args.tool)
     if check is None:
         sys.exit(f"{lesson.path}: no lines for {args.tool}")
+    if check.faults:
+        sys.exit("\n".join(check.faults))
     if check.not_caught:
         return []
     version = None
@@ -501,7 +504,8 @@ def verdict(args, lines, status, printed, wanted):
     if result.found is None:
         root = args.lesson.parent.parent
         closest = nearest(result.missed.forms[0], result.among, root)
-        problems += [f"expected: {result.missed.forms[0]}",
+        expected = re.sub(r"\[\[(\d+)\]\]", r"\1", result.missed.forms[0])
+        problems += [f"expected: {expected}",
                      f"nearest:  {closest if closest else '(nothing printed)'}"]
         return None, problems
     again = turned_off(args.tool, result.found[0], args.argv)
