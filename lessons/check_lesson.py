@@ -551,7 +551,14 @@ def check_lesson(args):
     clean = args.clean or not lines
     problems, found, runs = [], None, []
     for exitcode in args.exitcode or [None]:
-        status, diagnostics, output = run_command(args.argv, args, exitcode)
+        if args.given:
+            # A run made elsewhere (the page's), as its status and files.
+            status = args.given_status
+            diagnostics, output = (Path(path).read_text(encoding="utf-8")
+                                   for path in args.given)
+        else:
+            status, diagnostics, output = run_command(args.argv, args,
+                                                      exitcode)
         runs.append((exitcode, diagnostics, output))
         if clean:
             failures = clean_verdict(lesson, args, status, diagnostics, output)
@@ -656,6 +663,62 @@ def render_tables(args):
     return 0
 
 
+# How the page names each tool, and why a native one is not run there.
+TOOL_NAMES = {"gcc": "GCC", "clang": "Clang", "clang-tidy": "clang-tidy",
+              "asan": "AddressSanitizer", "memcheck": "valgrind memcheck",
+              "browser-asan": "emscripten's AddressSanitizer"}
+NOT_IN_BROWSER = {
+    "memcheck": "valgrind's memcheck does not run in the browser: it runs "
+                "a native program, instruction by instruction"}
+
+
+def page_data(args):
+    """Writes the page's lesson data: a script that sets brewLessons."""
+    try:
+        lessons = [read_lesson(path) for path in args.lessons]
+    except (LessonError, OSError) as error:
+        sys.exit(str(error))
+    shown = []
+    for lesson in lessons:
+        entry = {"name": lesson.name, "design": lesson.design,
+                 "file": f"lessons/{lesson.path.name}",
+                 "code": lesson.path.read_text(encoding="utf-8"),
+                 **lesson.prose, "native": [], "built": [],
+                 "output": lesson.output}
+        for tool, check in lesson.checks.items():
+            first = check.lines[0].forms[0] if check.lines else ""
+            if tool == "browser-asan":
+                entry["browser"] = {
+                    "caughtBy": check.caught_by, "notCaught": check.not_caught,
+                    "line": first,
+                    "module": f"lessons/{lesson.name}.js",
+                    "create": f"createLesson_{lesson.name}",
+                    "mendedModule": f"lessons/{lesson.name}_mended.js",
+                    "createMended": f"createLesson_{lesson.name}_mended"}
+            elif tool in RUN_TIME:
+                entry["native"].append({
+                    "tool": TOOL_NAMES[tool], "caughtBy": check.caught_by,
+                    "line": re.sub(r"\[\[\d+\]\]", "…", first),
+                    "notInBrowser": NOT_IN_BROWSER.get(tool, "")})
+            else:
+                path = Path(args.reports) / f"lesson.{lesson.name}.{tool}.json"
+                got = (json.loads(path.read_text(encoding="utf-8"))
+                       if path.exists() else
+                       {"passed": False, "lines": [], "version": "",
+                        "program": ""})
+                entry["built"].append({"tool": TOOL_NAMES[tool],
+                                       "caughtBy": check.caught_by, **got})
+        shown.append(entry)
+    text = json.dumps({"lessons": shown}, ensure_ascii=False, indent=1)
+    out = Path(args.out)
+    out.parent.mkdir(parents=True, exist_ok=True)
+    out.write_text("// Written by lessons/check_lesson.py from the lesson "
+                   "files: the page's lessons.\n"
+                   f"var brewLessons = {text};\n", encoding="utf-8")
+    print(f"wrote {out}: {len(shown)} lessons")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = parser.add_subparsers(dest="command", required=True)
@@ -672,7 +735,9 @@ def main():
     check.add_argument("--matched")
     check.add_argument("--report")
     check.add_argument("--record-only", action="store_true")
-    check.add_argument("argv", nargs="+", metavar="COMMAND")
+    check.add_argument("--given", nargs=2, metavar=("REPORT", "OUTPUT"))
+    check.add_argument("--given-status", type=int)
+    check.add_argument("argv", nargs="*", metavar="COMMAND")
     check.set_defaults(run=check_lesson)
     tables = sub.add_parser("tables", help="render the lessons tables")
     tables.add_argument("lessons", nargs="+")
@@ -680,11 +745,23 @@ def main():
     tables.add_argument("--out-dir", required=True)
     tables.add_argument("--tests", nargs="+", required=True)
     tables.set_defaults(run=render_tables)
+    page = sub.add_parser("page", help="write the page's lesson data")
+    page.add_argument("lessons", nargs="+")
+    page.add_argument("--reports", required=True)
+    page.add_argument("--out", required=True)
+    page.set_defaults(run=page_data)
     args = parser.parse_args()
     if args.run is check_lesson:
+        if bool(args.given) == bool(args.argv) or (
+                args.given and (args.given_status is None or
+                                len(args.exitcode or []) > 1)):
+            parser.error("check takes a COMMAND, or --given and "
+                         "--given-status with at most one --exitcode")
+        if args.given:
+            args.argv = ["(given)"]
         args.version, args.version_line = (
             tool_version(args.tool, args.argv[0])
-            if args.tool in COMPILE_TIME else (None, ""))
+            if args.tool in COMPILE_TIME and not args.given else (None, ""))
     return args.run(args)
 
 
