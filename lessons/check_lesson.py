@@ -706,8 +706,8 @@ def page_data(args):
                        if path.exists() else
                        {"passed": False, "lines": [], "version": "",
                         "program": ""})
-                entry["built"].append({"tool": TOOL_NAMES[tool],
-                                       "caughtBy": check.caught_by, **got})
+                entry["built"].append({**got, "tool": TOOL_NAMES[tool],
+                                       "caughtBy": check.caught_by})
         shown.append(entry)
     text = json.dumps({"lessons": shown}, ensure_ascii=False, indent=1)
     out = Path(args.out)

@@ -86,8 +86,8 @@
         `${asked} if it reports). ` +
         (/AddressSanitizer/.test(result.report)
           ? "AddressSanitizer reported:" : "No sanitizer report.");
-      parts.output.textContent = result.output || "(nothing)";
-      parts.report.textContent = readable(result.report) || "(nothing)";
+      parts.output.textContent = result.output;
+      parts.report.textContent = readable(result.report);
       region.dataset.state = "done";
     } catch (error) {
       parts.status.textContent = `The run failed: ${error.message}`;
