@@ -64,11 +64,12 @@ its leading and trailing blanks.
     browser's rows, whose tests run in the web build, show the report line
     as the file gives it.
 
-  check_lesson.py page LESSON.cpp... --reports DIR --out FILE
+  check_lesson.py page LESSON.cpp... --reports DIR --out FILE [--modules DIR]
     Writes the page's lesson data, a script that sets brewLessons: each
     lesson's prose and code, its browser expectation, and the report that
     each of its compile-time tests got in this build (DIR/TEST.json, from
-    --report).
+    --report); with --modules, the bytes of each lesson's two modules there
+    (NAME.js and NAME_mended.js).
 """
 
 import argparse
@@ -668,8 +669,7 @@ TOOL_NAMES = {"gcc": "GCC", "clang": "Clang", "clang-tidy": "clang-tidy",
               "asan": "AddressSanitizer", "memcheck": "valgrind memcheck",
               "browser-asan": "emscripten's AddressSanitizer"}
 NOT_IN_BROWSER = {
-    "memcheck": "valgrind's memcheck does not run in the browser: it runs "
-                "a native program, instruction by instruction"}
+    "memcheck": "it runs a native program, instruction by instruction"}
 
 
 def page_data(args):
@@ -695,6 +695,11 @@ def page_data(args):
                     "create": f"createLesson_{lesson.name}",
                     "mendedModule": f"lessons/{lesson.name}_mended.js",
                     "createMended": f"createLesson_{lesson.name}_mended"}
+                if args.modules:
+                    # Each module's bytes, as the page loads it.
+                    entry["browser"]["bytes"] = [
+                        (Path(args.modules) / f"{lesson.name}{form}.js")
+                        .stat().st_size for form in ("", "_mended")]
             elif tool in RUN_TIME:
                 entry["native"].append({
                     "tool": TOOL_NAMES[tool], "caughtBy": check.caught_by,
@@ -749,6 +754,7 @@ def main():
     page.add_argument("lessons", nargs="+")
     page.add_argument("--reports", required=True)
     page.add_argument("--out", required=True)
+    page.add_argument("--modules")
     page.set_defaults(run=page_data)
     args = parser.parse_args()
     if args.run is check_lesson:

@@ -32,12 +32,10 @@ int main() {
   // asan: READ of size 8 at 0x… thread T0
   // asan: #0 0x… in MilkDecorator::getDescription[abi:cxx11]() const …
   // asan or: #0 0x… in MilkDecorator::getDescription() const …
-  // asan: #… 0x… in main …/lessons/dangling_wrapped_drink.cpp:[[#@LINE+12]]
+  // asan: #… 0x… in main …/lessons/dangling_wrapped_drink.cpp:[[#@LINE+10]]
   // asan: freed by thread T0 here:
-  // asan: #… 0x… in main …/lessons/dangling_wrapped_drink.cpp:[[#@LINE+9]]
-  // In the browser, emscripten's AddressSanitizer names the same functions,
-  // but no file and line, and the pointer is 4 bytes.
-  // browser-asan caught by: emscripten's AddressSanitizer, in the page: the same read in `MilkDecorator::getDescription`, of the espresso freed in `main` (there `__original_main`), its frames named without a file and line
+  // asan: #… 0x… in main …/lessons/dangling_wrapped_drink.cpp:[[#@LINE+7]]
+  // browser-asan caught by: emscripten's AddressSanitizer, in the page: the same heap-use-after-free, but a READ of size 4, not 8 (a pointer is 4 bytes in WebAssembly), in `MilkDecorator::getDescription`, of the espresso freed in `main` (named `__original_main` there); its frames have no file and line
   // browser-asan: ==…==ERROR: AddressSanitizer: heap-use-after-free on address 0x… at pc 0x… bp 0x… sp 0x…
   // browser-asan: READ of size 4 at 0x… thread T0
   // browser-asan: #0 0x… in MilkDecorator::getDescription() const…

@@ -60,20 +60,17 @@ int main() {
   // asan caught by: AddressSanitizer: a write of size 8 in the second destructor, on the drink that `~OwningMilkDecorator` freed; it stops there
   // asan: ==…==ERROR: AddressSanitizer: heap-use-after-free on address 0x… at pc 0x… bp 0x… sp 0x…
   // asan: WRITE of size 8 at 0x… thread T0
-  // asan: #… 0x… in main …/lessons/owning_wrapper.cpp:[[#@LINE+28]]
+  // asan: #… 0x… in main …/lessons/owning_wrapper.cpp:[[#@LINE+25]]
   // asan: freed by thread T0 here:
   // asan: #… 0x… in ~OwningMilkDecorator …/lessons/owning_wrapper.cpp:[[#@LINE-26]]
   // asan or: #… 0x… in (anonymous namespace)::OwningMilkDecorator::~OwningMilkDecorator() …/lessons/owning_wrapper.cpp:[[#@LINE-27]]
   // memcheck caught by: valgrind memcheck: it goes on past that write, to the double free of the drink that `~OwningMilkDecorator` freed first
   // memcheck: ==…== Invalid free() / delete / delete[] / realloc()
-  // memcheck: ==…==    by 0x…: main (…/owning_wrapper.cpp:[[#@LINE+22]])
+  // memcheck: ==…==    by 0x…: main (…/owning_wrapper.cpp:[[#@LINE+19]])
   // memcheck: ==…==  Address 0x… is 0 bytes inside a block of size … free'd
   // memcheck: ==…==    by 0x…: ~OwningMilkDecorator (…/owning_wrapper.cpp:[[#@LINE-32]])
   // memcheck or: ==…==    by 0x…: (anonymous namespace)::OwningMilkDecorator::~OwningMilkDecorator() (…/owning_wrapper.cpp:[[#@LINE-33]])
-  // The browser's AddressSanitizer stops at the same write: frame #0 is the
-  // destructor of the drink's base class, IBeverage, and the pointer is 4
-  // bytes.
-  // browser-asan caught by: emscripten's AddressSanitizer, in the page: the same write, in `IBeverage::~IBeverage`, on the drink that `~OwningMilkDecorator` freed, after the program's own lines; its frames named without a file and line
+  // browser-asan caught by: emscripten's AddressSanitizer, in the page: the same heap-use-after-free, after the program's own lines, but a WRITE of size 4, not 8 (a pointer is 4 bytes in WebAssembly), in `IBeverage::~IBeverage` (which the native build inlines into `main`), on the drink that `~OwningMilkDecorator` freed; its frames have no file and line
   // browser-asan: ==…==ERROR: AddressSanitizer: heap-use-after-free on address 0x… at pc 0x… bp 0x… sp 0x…
   // browser-asan: WRITE of size 4 at 0x… thread T0
   // browser-asan: #0 0x… in IBeverage::~IBeverage()…

@@ -60,6 +60,12 @@
     "reported; the compilers' and clang-tidy's reports are shown as this " +
     "site's build got them.");
   const body = element("div", { id: "lessons-body" });
+  // A report's lines are long: each block scrolls rather than the page.
+  const block = (className) => {
+    const made = element("pre", { className });
+    made.style.overflowX = "auto";
+    return made;
+  };
   const opener = element("details", { id: "lessons-open" },
     element("summary", { textContent: "Show the lessons" }), body);
   heading.after(intro, opener);
@@ -101,13 +107,13 @@
     const browser = lesson.browser;
     for (const native of lesson.native) {
       article.append(element("p", { className: "lesson-native" },
-        element("strong", { textContent: `Natively, ${native.tool}: ` }),
+        element("strong", { textContent: "Natively: " }),
         ...prose(native.caughtBy), "; its report begins ",
         element("code", { textContent: native.line })));
       if (native.notInBrowser) {
         article.append(element("p", { className: "lesson-not-run" },
           element("strong", { textContent: "Not run in the browser: " }),
-          native.tool, ". ", native.notInBrowser, "."));
+          `${native.tool}: ${native.notInBrowser}.`));
       }
     }
     article.append(element("p", { className: "lesson-browser" },
@@ -120,8 +126,8 @@
     region.parts = {
       status: element("p", { className: "lesson-status",
         textContent: "Not run yet." }),
-      output: element("pre", { className: "lesson-output" }),
-      report: element("pre", { className: "lesson-asan" }),
+      output: block("lesson-output"),
+      report: block("lesson-asan"),
     };
     region.append(region.parts.status,
       element("h5", { textContent: "What the program printed" }),
@@ -135,8 +141,12 @@
     const buttons = [runIt, runMended];
     runIt.addEventListener("click", () => run(lesson, false, region, buttons));
     runMended.addEventListener("click", () => run(lesson, true, region, buttons));
+    const size = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
     article.append(element("p", { className: "lesson-buttons" }, runIt, " ",
-      runMended), region);
+      runMended, browser.bytes ? ` (each a module of its own, ` +
+      `${size(browser.bytes[0])} and ${size(browser.bytes[1])} with the ` +
+      `WebAssembly inside, loaded when its button is first pressed)` : ""),
+    region);
   }
 
   function builtPart(lesson, article) {
