@@ -610,7 +610,8 @@ def table_rows(lessons, args):
             see = SEE_IT_WITH[tool].format(lesson=lesson.name)
             if tool == "browser-asan":
                 # Its test runs in the web build: the line as the file has it.
-                rows.append({"caught_by": check.not_caught or check.caught_by,
+                rows.append({"caught_by": f"not caught: {check.not_caught}"
+                             if check.not_caught else check.caught_by,
                              "line": check.lines[0].forms[0] if check.lines
                              else "(no report; status 0)", "see": see})
                 continue

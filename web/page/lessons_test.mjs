@@ -67,21 +67,28 @@ async function press(page, name, mended) {
   }));
 }
 
-const lessons = lessonsFromFiles();
-const { page, problems, close } = await openSite({ site, chromiumPath, python });
-try {
-  const requested = [];
-  page.on("request", (request) => requested.push(request.url()));
-  const section = page.getByRole("region", { name: "Lessons", exact: true });
+// Opens the site (served, or from a file) and the Lessons section.
+async function openLessons(file) {
+  const opened = await openSite({ site, chromiumPath, python, file });
+  // Every file the page has loaded since it opened.
+  const requested = () => opened.page.evaluate(() =>
+    performance.getEntriesByType("resource").map((entry) => entry.name));
+  const section = opened.page.getByRole("region", { name: "Lessons", exact: true });
   await section.waitFor();
-  await page.waitForLoadState("load");
-  const early = requested.filter((url) => /\/lessons\//.test(url));
+  await opened.page.waitForLoadState("load");
+  return { ...opened, requested, section };
+}
+
+const lessons = lessonsFromFiles();
+const { page, problems, close, requested, section } = await openLessons(false);
+try {
+  const early = (await requested()).filter((url) => /\/lessons\//.test(url));
   if (early.length) fail(`loaded before the section was opened: ${early}`);
 
   await section.getByText("Show the lessons", { exact: true }).click();
   await page.waitForFunction(() =>
     document.getElementById("lessons").dataset.ready === "true");
-  const modules = requested.filter((url) => /\/lessons\/(?!lessons_data|lesson_runner)[^/]+\.js$/.test(url));
+  const modules = (await requested()).filter((url) => /\/lessons\/(?!lessons_data|lesson_runner)[^/]+\.js$/.test(url));
   if (modules.length) fail(`modules loaded before a button was pressed: ${modules}`);
 
   for (const lesson of lessons) {
@@ -133,6 +140,28 @@ try {
   if (problems.length) fail(`the page logged: ${problems.join("; ")}`);
 } finally {
   await close();
+}
+
+// Opened from a file, as the site also is: a lesson still runs and reports.
+try {
+  const caught = lessons.find((lesson) => lesson.browser?.caughtBy);
+  const opened = await openLessons(true);
+  try {
+    await opened.section.getByText("Show the lessons", { exact: true }).click();
+    await opened.section.evaluate((element) => {
+      element.dataset.asanExitcode = "23";
+    });
+    const shown = await press(opened.page, caught.name, false);
+    const wrong = shown.state !== "done" ? shown.said
+      : verdict(caught.name, shown, ["--exitcode", "23"]);
+    if (wrong) fail(`from a file, Run ${caught.name}: ${wrong}`);
+    if (opened.problems.length) {
+      fail(`from a file, the page logged: ${opened.problems.join("; ")}`);
+    }
+  } finally {
+    await opened.close();
+  }
+} finally {
   rmSync(scratch, { recursive: true, force: true });
 }
 if (failures.length) {
