@@ -79,6 +79,7 @@
     const parts = region.parts;
     buttons.forEach((button) => { button.disabled = true; });
     region.dataset.state = "running";
+    region.setAttribute("aria-busy", "true");
     parts.status.textContent = `Loading and running ${src}…`;
     parts.output.textContent = "";
     parts.report.textContent = "";
@@ -99,6 +100,7 @@
       parts.status.textContent = `The run failed: ${error.message}`;
       region.dataset.state = "failed";
     } finally {
+      region.setAttribute("aria-busy", "false");
       buttons.forEach((button) => { button.disabled = false; });
     }
   }
@@ -122,10 +124,12 @@
         : browser.caughtBy)));
     const region = element("section", { className: "lesson-report" });
     region.setAttribute("aria-label", `${lesson.name} report`);
-    region.setAttribute("aria-live", "polite");
+    // Only the status line is announced: a report runs to many lines.
+    const status = element("p", { className: "lesson-status",
+      textContent: "Not run yet." });
+    status.setAttribute("role", "status");
     region.parts = {
-      status: element("p", { className: "lesson-status",
-        textContent: "Not run yet." }),
+      status,
       output: block("lesson-output"),
       report: block("lesson-asan"),
     };
