@@ -54,6 +54,9 @@ its leading and trailing blanks.
     caught), each run must instead exit with status 0 and print no
     diagnostic (a compiler nothing at all), and a program must print the
     lesson's output lines exactly: so the mended lesson is checked.
+    With --given REPORT OUTPUT --given-status N in place of COMMAND, the
+    run is one made elsewhere (the page's, in the browser test): what it
+    wrote to standard error and output, and its status.
 
   check_lesson.py tables LESSON.cpp... --matched-dir DIR --out-dir DIR
                   --tests NAME...
