@@ -853,8 +853,10 @@ function loadTheRest() {
       page.calls = calls;
       return calls;
     }).then(page.later.calls.resolve, page.later.calls.reject);
-  // The views, where this site carries them: a page without them works.
-  sizes.then(({ files }) => files.includes("views.js") && loadScript("views.js"))
+  // The views and the lessons, where this site carries them: a page
+  // without them works.
+  sizes.then(({ files }) => Promise.all(["views.js", "lessons.js"]
+    .filter((script) => files.includes(script)).map(loadScript)))
     .catch((error) => console.warn(error.message));
 }
 
