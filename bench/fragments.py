@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Renders bench/README.md's fragments from the kept results of one run.
 
-    fragments.py --designs BUILD/designs.json RESULTS OUT
+    fragments.py --designs BUILD/designs.json RESULTS OUT [--skip-unmeasured]
 
 RESULTS holds benchmarks.json (Google Benchmark's output, every repetition;
 bench/run_benchmarks.sh) and figures.json (the counts; bench/measure.py).
+Where they lack a design of the build, or hold another, it fails naming the
+command that measures it; with --skip-unmeasured, it removes OUT's fragments
+instead and succeeds, so that the build goes on and the docs tests fail.
 designs.json, which configure writes, lists the designs in their order, with
 each one's facts: its floors, and the statements about it that the pages
 check. Each template bench/templates/NAME.md.j2 becomes OUT/NAME.md, the
@@ -120,16 +123,22 @@ def processes(figures, designs):
 
 
 def unmeasured(names, times, figures):
-    """What the kept results lack of the designs built, or hold of others."""
-    benchmarked = set(times.get("description", {}))
-    counted = set(figures.get("fifth_order", {}))
+    """What the kept results lack of the designs built, or hold of others,
+    each with the command that mends it."""
     lines = []
-    for kept, results, remedy in (
-            (benchmarked, "benchmarks.json", "bench/run_benchmarks.sh"),
-            (counted, "figures.json", "cmake --workflow --preset regenerate")):
-        if kept != set(names):
-            lines.append(f"{results} holds {sorted(kept)}, the build has "
-                         f"{names}: run {remedy}")
+    for results, kept, every in (
+            ("benchmarks.json", set(times.get("description", {})),
+             "bench/run_benchmarks.sh"),
+            ("figures.json", set(figures.get("fifth_order", {})),
+             "cmake --workflow --preset regenerate")):
+        for name in names:
+            if name not in kept:
+                lines.append(f"{results} lacks {name}: measure it with "
+                             f"bench/run_benchmarks.sh --design {name}")
+        others = sorted(kept - set(names))
+        if others:
+            lines.append(f"{results} holds {', '.join(others)}, which the "
+                         f"build lacks: measure every design with {every}")
     return lines
 
 
@@ -161,6 +170,9 @@ def main():
     parser.add_argument("results", type=Path, help="bench/results")
     parser.add_argument("out", type=Path,
                         help="the folder of the bench fragments")
+    parser.add_argument("--skip-unmeasured", action="store_true",
+                        help="where the results lack a design built or hold "
+                             "another, remove the fragments and succeed")
     args = parser.parse_args()
     designs = json.loads(args.designs.read_text(encoding="utf-8"))["designs"]
     context, times, repetitions = load_times(args.results / "benchmarks.json")
@@ -171,6 +183,14 @@ def main():
                  f"repetitions: {sorted(repetitions)}")
     lacking = unmeasured([design["name"] for design in designs], times,
                          figures)
+    if lacking and args.skip_unmeasured:
+        for name in TEMPLATES.glob("*.md.j2"):
+            (args.out / (name.name.removesuffix(".md.j2") + ".md")).unlink(
+                missing_ok=True)
+        print("fragments.py: bench/README.md's fragments not rendered; the "
+              "docs tests fail until the kept results hold every design:\n"
+              "fragments.py: " + "\nfragments.py: ".join(lacking))
+        return 0
     if lacking:
         sys.exit("fragments.py: " + "\nfragments.py: ".join(lacking))
     env = environment(times, figures, designs)

@@ -14,8 +14,12 @@ Every program runs under `env -i PATH=/usr/bin:/bin`, from its own folder as
 environment and the path a program is started by move them (the
 environment's size alone moves a dynamic run's count by about 1%).
 
+With --design, only that design's programs are measured (and its floors,
+where the kept figures have none); every other kept count stays as it is.
+
   bench/measure.py check bench/results/figures.json build/docs
   bench/measure.py write bench/results/figures.json build/docs
+  bench/measure.py write --design DESIGN bench/results/figures.json build/docs
 """
 
 import argparse
@@ -130,8 +134,14 @@ def fifth_order_allocations(bench, facts):
     return fifth
 
 
-def measure(valgrind, build):
+def measure(valgrind, build, only=None):
+    """The counts of every design of the build, or of the design ONLY."""
     facts = designs(build / "designs.json")
+    if only is not None:
+        if only not in facts:
+            raise MeasureError(f"the build has no design {only}: "
+                               f"{', '.join(facts)}")
+        facts = {only: facts[only]}
     bench = build / "bench"
     paths = process_paths(build, facts)
     fifth = fifth_order_allocations(bench, facts)
@@ -197,17 +207,32 @@ def merge(kept, measured):
     return merged, lines, within
 
 
+def alone(kept, measured, design):
+    """KEPT, with MEASURED's counts of DESIGN, and of its floors where none
+    is kept: every other count stays as it is."""
+    whole = json.loads(json.dumps(kept))
+    whole["environment"] = measured["environment"]
+    old = counts(kept)
+    for (section, group, name), value in counts(measured).items():
+        if design in (group, name) or (section, group, name) not in old:
+            whole.setdefault(section, {}).setdefault(group, {})[name] = value
+    return whole
+
+
 def compared(args):
     """The kept figures' text, and the merge of them with a new measurement;
     exits if the measurement fails."""
     kept_text = "{}"
     if args.figures.exists():
         kept_text = args.figures.read_text(encoding="utf-8")
+    kept = json.loads(kept_text)
     try:
-        measured = measure(args.valgrind, args.build.resolve())
+        measured = measure(args.valgrind, args.build.resolve(), args.design)
     except MeasureError as error:
         sys.exit(f"measure.py: {error}")
-    merged, lines, within = merge(json.loads(kept_text), measured)
+    if args.design is not None:
+        measured = alone(kept, measured, args.design)
+    merged, lines, within = merge(kept, measured)
     print("\n".join(lines))
     return kept_text, merged, within
 
@@ -243,6 +268,9 @@ def main():
         command.add_argument("build", type=Path,
                              help="the docs preset's build folder")
         command.add_argument("--valgrind", default="valgrind")
+        command.add_argument("--design",
+                             help="measure this design alone (and its "
+                                  "floors, where none is kept)")
         command.set_defaults(run=run)
     args = parser.parse_args()
     return args.run(args)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that a lesson's tool reports the lesson's own fault, lists the
-tests each lesson asks for, and renders the lessons tables.
+"""Checks that a lesson's tool reports the lesson's own fault and that its
+mend is clean, lists the tests each lesson asks for, and renders the
+lessons tables and the page's lesson data.
 
 Each lesson file says, in comments beside its code, what its tests check
 (lessons/README.md shows them):
@@ -12,44 +13,72 @@ Each lesson file says, in comments beside its code, what its tests check
     // TOOL 13-14: LINE             the same, for those versions of TOOL
     // TOOL 15+: LINE               (its compiler's major version) only
     // TOOL or: LINE                another form of the line above
+    // TOOL not caught: TEXT        TOOL reports nothing, and why
+    // output: LINE                 a line the program prints, mended
+    #ifdef BREW_MENDED              the mend, in code
 
-TOOL is gcc, clang, clang-tidy, asan or memcheck; each is a test,
-lesson.LESSON.TOOL, and a row of the tables, in the order the file first
-names them. TOOL's first line (for its version) is its report: for a
-compiler an error, or a warning that names its -W flag; each later line is
-a later line of that same report, in order. A `…` in a LINE stands for what
-varies (WILDCARDS below), and a printed line is compared without its
-leading and trailing blanks.
+TOOL is gcc, clang, clang-tidy, asan, memcheck or browser-asan (emscripten's
+AddressSanitizer, in the page); each is a test, lesson.LESSON.TOOL (the
+web build's module test for browser-asan), and a row of the tables, in the
+order the file first names them. TOOL's first line (for its version) is its
+report: for a compiler an error, or a warning that names its -W flag; each
+later line is a later line of that same report, in order. A `…` in a LINE
+stands for what varies (WILDCARDS below), `[[#@LINE+N]]` for the number of
+the line N lines below the comment (and maybe a column): a line that names
+the lesson's own file names its line so. A printed line is compared without
+its leading and trailing blanks.
 
   check_lesson.py tests LESSON.cpp...
     Prints "LESSON TOOL DESIGN" for each test the lessons ask for.
 
-  check_lesson.py check --lesson LESSON.cpp --tool TOOL [--status N]
-                  [--env NAME=VALUE]... [--cwd DIR] [--matched FILE]
+  check_lesson.py check --lesson LESSON.cpp --tool TOOL [--exitcode N]...
+                  [--clean] [--env NAME=VALUE]... [--cwd DIR]
+                  [--matched FILE] [--report FILE] [--record-only]
                   -- COMMAND...
-    Runs COMMAND and passes only when it exits with status N (without
-    --status: 1 when the report is an error, 0 for a warning), and its
-    report and the later lines are there. A compiler's or clang-tidy's
-    report must also go when its cause is turned off: a warning's -Wno-
-    flag, -E (preprocessing only) for a compiler's error, --checks=-CHECK
-    for clang-tidy; so a text that the lesson prints (#pragma message,
-    #error) does not pass. A report runs until the next diagnostic, the end
-    of an ASan report (its SUMMARY line) or of a valgrind error (its blank
-    line). Prints "matched: LINE", the report line as the tables write it,
-    and writes it to FILE; a failing run removes FILE, and says the line it
-    expected and missed, and the printed line nearest to it.
+    Runs COMMAND, once for each N given, with {exitcode} in its arguments
+    and in the --env values replaced by N, and passes only when each run
+    exits with status N (without --exitcode: 1 when the report is an error,
+    0 for a warning), and its report and the later lines are there. A
+    compiler's or clang-tidy's report must also go when its cause is turned
+    off: a warning's -Wno- flag, -E (preprocessing only) for a compiler's
+    error, --checks=-CHECK for clang-tidy; so a text that the lesson prints
+    (#pragma message, #error) does not pass. A report runs until the next
+    diagnostic, the end of an ASan report (its SUMMARY line) or of a
+    valgrind error (its blank line). Prints "matched: LINE", the report
+    line as the tables write it, and writes it to FILE; a failing run
+    removes FILE, and says the line it expected and missed, and the printed
+    line nearest to it. --report writes what the run gave as JSON (the
+    tool's version and the report's lines), for the page; --record-only
+    then passes whatever the run gave.
+    With --clean, or for a tool that does not catch the lesson (not
+    caught), each run must instead exit with status 0 and print no
+    diagnostic (a compiler nothing at all), and a program must print the
+    lesson's output lines exactly: so the mended lesson is checked.
+    With --given REPORT OUTPUT --given-status N in place of COMMAND, the
+    run is one made elsewhere (the page's, in the browser test): what it
+    wrote to standard error and output, and its status.
 
   check_lesson.py tables LESSON.cpp... --matched-dir DIR --out-dir DIR
                   --tests NAME...
     Renders the lessons tables (table.md.j2) from the lessons' prose and
     the line each test NAME matched (DIR/NAME.txt): all.md, every row, and
     DESIGN.md, the rows of each design that has lessons. Fails when a row
-    has no test among NAMEs, a test no row, or a test no matched line.
+    has no test among NAMEs, a test no row, or a test no matched line. The
+    browser's rows, whose tests run in the web build, show the report line
+    as the file gives it.
+
+  check_lesson.py page LESSON.cpp... --reports DIR --out FILE [--modules DIR]
+    Writes the page's lesson data, a script that sets brewLessons: each
+    lesson's prose and code, its browser expectation, and the report that
+    each of its compile-time tests got in this build (DIR/TEST.json, from
+    --report); with --modules, the bytes of each lesson's two modules there
+    (NAME.js and NAME_mended.js).
 """
 
 import argparse
 import dataclasses
 import difflib
+import json
 import os
 import re
 import subprocess
@@ -59,11 +88,21 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 
 EXPECTATION = re.compile(
-    r"\s*// (?P<tool>clang-tidy|gcc|clang|asan|memcheck)"
+    r"\s*// (?P<tool>clang-tidy|gcc|clang|browser-asan|asan|memcheck)"
     r"(?: (?P<low>\d+)(?:-(?P<high>\d+)|(?P<later>\+))?"
-    r"| (?P<how>or|caught by))?: (?P<text>.*)")
+    r"| (?P<how>or|caught by|not caught))?: (?P<text>.*)")
 TABLE_CELL = re.compile(r"\s*// Table (?P<cell>rule|lesson): (?P<text>.*)")
+OUTPUT = re.compile(r"\s*// output:(?: (?P<text>.*))?")
+MENDED = re.compile(r"#\s*if(?:n?def\s+BREW_MENDED|\s+!?defined\(BREW_MENDED\))\s*")
+# [[#@LINE]], [[#@LINE+N]] or [[#@LINE-N]]: a line of the lesson, counted
+# from the comment; once read, [[NUMBER]].
+ANCHOR = re.compile(r"\[\[#@LINE(?:(?P<sign>[+-])(?P<offset>\d+))?\]\]")
+# The paragraphs of a lesson's opening comment that the page shows.
+PROSE = {"rule": "Rule:", "mistake": "The mistake:",
+         "catches": "What catches it:", "mend": "The mend"}
 VERSIONED = ("gcc", "clang", "clang-tidy")
+COMPILE_TIME = ("gcc", "clang", "clang-tidy")
+RUN_TIME = ("asan", "memcheck")
 
 # What each `…` stands for: an address, a process id, a frame's number, a
 # line and maybe a column, the line number of a source line GCC quotes, a
@@ -72,7 +111,8 @@ VERSIONED = ("gcc", "clang", "clang-tidy")
 WILDCARDS = {"0x…": r"0x[0-9a-fA-F]+", "==…==": r"==\d+==", "#…": r"#\d+",
              ":…": r"(?::\d+){1,2}", "… |": r"\d+ \|", "…/": r"(?:.*/)?",
              "…": r".*", "‘": "[‘']", "’": "[’']"}
-TOKEN = re.compile("|".join(re.escape(token) for token in WILDCARDS))
+TOKEN = re.compile(r"\[\[(?P<line>\d+)\]\]|" +
+                   "|".join(re.escape(token) for token in WILDCARDS))
 
 # Where a report ends: a compiler's next diagnostic or the header line
 # before it, ASan's summary, valgrind's blank line after an error.
@@ -92,6 +132,8 @@ SEE_IT_WITH = {
     "asan": "ASAN_OPTIONS=exitcode=23 build/default/lessons/lesson_{lesson}_asan",
     "memcheck": "valgrind --error-exitcode=99 "
                 "build/default/lessons/lesson_{lesson}_memcheck",
+    "browser-asan": "node web/lessons/run_lesson.js "
+                    "build/web/site/lessons/{lesson}.js 23",
 }
 
 
@@ -116,7 +158,9 @@ class Check:
     """One tool's test of a lesson: its table prose and its lines."""
     tool: str
     caught_by: str = ""
+    not_caught: str = ""
     lines: list = dataclasses.field(default_factory=list)
+    faults: list = dataclasses.field(default_factory=list)
 
     def versioned(self):
         return any(line.low or line.high != float("inf")
@@ -128,6 +172,10 @@ class Check:
 
     def problem(self):
         """What makes the check one that cannot be run, or None."""
+        if self.not_caught:
+            if self.caught_by or self.lines:
+                return "'not caught', yet a 'caught by' line or a line to print"
+            return None
         if not (self.caught_by and self.lines):
             return "needs both a 'caught by' line and a line it must print"
         # The report of each version: the first line for it.
@@ -154,6 +202,9 @@ class Lesson:
     rule: str = ""
     mistake: str = ""
     checks: dict = dataclasses.field(default_factory=dict)
+    output: list = None
+    mended: bool = False
+    prose: dict = dataclasses.field(default_factory=dict)
 
     @property
     def name(self):
@@ -164,16 +215,39 @@ def pattern(text):
     """The regular expression of an expected line."""
     parts, position = [], 0
     for token in TOKEN.finditer(text):
-        parts += [re.escape(text[position:token.start()]),
-                  WILDCARDS[token.group()]]
+        parts.append(re.escape(text[position:token.start()]))
+        if token["line"]:
+            # That line, maybe with a column, and no longer number.
+            parts.append(token["line"] + r"(?::\d+)?(?!\d)")
+        else:
+            parts.append(WILDCARDS[token.group()])
         position = token.end()
     parts.append(re.escape(text[position:]))
     return re.compile("".join(parts))
 
 
-def add_line(check, found, where):
+def anchored(text, lesson, number, sources, check, where):
+    """The text with each [[#@LINE±N]] made the number of its line; a line
+    outside the file or one that holds no code is a fault of the check's
+    test. Raises LessonError for the lesson's file named without its line."""
+    def resolve(anchor):
+        target = number + int(f"{anchor['sign'] or '+'}{anchor['offset'] or 0}")
+        code = sources[target - 1].strip() if 0 < target <= len(sources) else ""
+        if not code or code.startswith(("//", "#")):
+            check.faults.append(f"{where}: [[#@LINE…]] names line {target}, "
+                                f"which holds no code")
+        return f"[[{target}]]"
+    text = ANCHOR.sub(resolve, text)
+    own = f"{lesson.name}.cpp:"
+    at = text.find(own)
+    if at >= 0 and not text.startswith("[[", at + len(own)):
+        raise LessonError(f"{where}: names {lesson.path.name} without its "
+                          f"line: write {own}[[#@LINE+N]]")
+    return text
+
+
+def add_line(check, found, where, text):
     """Adds an expectation comment's line to its check."""
-    text = found["text"].strip()
     if found["how"] == "or":
         if not check.lines:
             raise LessonError(f"{where}: an 'or' line with no line above it")
@@ -189,29 +263,79 @@ def add_line(check, found, where):
     check.lines.append(line)
 
 
+def read_prose(lesson, sources):
+    """The paragraphs of the opening comment that PROSE names, each joined
+    into one line."""
+    current = None
+    for source in sources:
+        if not source.startswith("//"):
+            break
+        text = source[2:].strip()
+        heading = next((key for key, start in PROSE.items()
+                        if text.startswith(start)), None)
+        if heading:
+            current = heading
+            text = text[len(PROSE[heading]):].lstrip(" :")
+            if heading == "mend":
+                text = re.sub(r"^\(the code under BREW_MENDED\):\s*", "", text)
+            lesson.prose[current] = text
+        elif not text or text.startswith("Table "):
+            current = None
+        elif current:
+            lesson.prose[current] += " " + text
+
+
 def read_lesson(path):
     """The lesson in the file at path; raises LessonError for a file that
     does not hold a whole lesson."""
     lesson = Lesson(Path(path))
-    text = lesson.path.read_text(encoding="utf-8")
-    for number, source in enumerate(text.splitlines(), 1):
+    sources = lesson.path.read_text(encoding="utf-8").splitlines()
+    read_prose(lesson, sources)
+    for number, source in enumerate(sources, 1):
         where = f"{lesson.path}:{number}"
         cell = TABLE_CELL.fullmatch(source)
         if cell and cell["cell"] == "rule":
             lesson.design, _, lesson.rule = cell["text"].partition(": ")
         elif cell:
             lesson.mistake = cell["text"]
+        if MENDED.fullmatch(source):
+            lesson.mended = True
+        output = OUTPUT.fullmatch(source)
+        if output:
+            lesson.output = (lesson.output or []) + [output["text"] or ""]
         found = EXPECTATION.fullmatch(source)
         if not found:
             continue
         check = lesson.checks.setdefault(found["tool"], Check(found["tool"]))
+        text = found["text"].strip()
         if found["how"] == "caught by":
-            check.caught_by = found["text"].strip()
+            check.caught_by = text
+        elif found["how"] == "not caught":
+            check.not_caught = text
         else:
-            add_line(check, found, where)
+            add_line(check, found, where,
+                     anchored(text, lesson, number, sources, check, where))
     if not (lesson.design and lesson.rule and lesson.mistake):
         raise LessonError(f"{path}: no 'Table rule: DESIGN: RULE' or no "
                           f"'Table lesson: TEXT' line")
+    if not lesson.mended:
+        raise LessonError(f"{path}: no mend in code: the mended lines go "
+                          f"under #ifdef BREW_MENDED")
+    missing = [key for key in PROSE if key not in lesson.prose]
+    if missing:
+        raise LessonError(f"{path}: the opening comment lacks " + ", ".join(
+            f"'{PROSE[key]}'" for key in missing))
+    if any(tool in RUN_TIME for tool in lesson.checks):
+        if "browser-asan" not in lesson.checks:
+            raise LessonError(f"{path}: a program's lesson, with no "
+                              f"'browser-asan' lines: what the page's "
+                              f"AddressSanitizer reports, or 'not caught'")
+        if lesson.output is None:
+            raise LessonError(f"{path}: a program's lesson, with no "
+                              f"'output:' lines: what it prints, mended")
+    elif "browser-asan" in lesson.checks:
+        raise LessonError(f"{path}: 'browser-asan' lines in a lesson that "
+                          f"no program's tool checks")
     for check in lesson.checks.values():
         if check.problem():
             raise LessonError(f"{path}: {check.tool}: {check.problem()}")
@@ -246,9 +370,9 @@ def normalize(line, root):
 
 @dataclasses.dataclass
 class Search:
-    """Where a search for a report got: the report line it found, or the
+    """Where a search for a report got: the report's lines it found, or the
     line it missed and the printed lines nearest to it."""
-    found: str = None
+    found: list = None
     missed: Line = None
     among: list = dataclasses.field(default_factory=list)
 
@@ -265,7 +389,7 @@ def search(printed, lines):
         end = start + 1
         while end < len(printed) and not REPORT_END.fullmatch(printed[end]):
             end += 1
-        after, matched = start + 1, 0
+        after, found = start + 1, [text]
         for forms in later:
             position = after
             while position < end and not any(
@@ -273,12 +397,13 @@ def search(printed, lines):
                 position += 1
             if position == end:
                 break
-            after, matched = position + 1, matched + 1
-        if matched == len(later):
-            return Search(found=text)
-        if matched > furthest:
-            furthest = matched
-            best = Search(missed=lines[1 + matched],
+            found.append(printed[position])
+            after = position + 1
+        if len(found) == len(lines):
+            return Search(found=found)
+        if len(found) - 1 > furthest:
+            furthest = len(found) - 1
+            best = Search(missed=lines[len(found)],
                           among=printed[after:end] or printed[start:end])
     return best
 
@@ -291,16 +416,22 @@ def nearest(expected, printed, root):
         None, expected, normalize(text, root)).ratio())
 
 
-def major_version(tool, program):
-    """The major version of a compiler or clang-tidy, or None."""
-    flag = "--version" if tool == "clang-tidy" else "-dumpversion"
-    try:
-        result = subprocess.run([program, flag], capture_output=True,
-                                text=True, timeout=60, check=False)
-    except (OSError, subprocess.TimeoutExpired):
-        return None
-    number = re.search(r"\d+", result.stdout)
-    return int(number.group()) if number else None
+def tool_version(tool, program):
+    """(the major version, the first line of --version that names it) of a
+    compiler or clang-tidy; (None, "") when it cannot tell."""
+    def said(flag):
+        try:
+            return subprocess.run([program, flag], capture_output=True,
+                                  text=True, timeout=60, check=False).stdout
+        except (OSError, subprocess.TimeoutExpired):
+            return ""
+    number = re.search(r"\d+", said("--version" if tool == "clang-tidy"
+                                    else "-dumpversion"))
+    lines = [line.strip() for line in said("--version").splitlines()]
+    # clang-tidy says "Debian LLVM version 14.0.6" on its second line.
+    shown = next((line for line in lines if "version" in line),
+                 lines[0] if lines else "")
+    return (int(number.group()) if number else None), shown
 
 
 def turned_off(tool, report, command):
@@ -318,13 +449,17 @@ def turned_off(tool, report, command):
     return None
 
 
-def run_command(command, args):
-    """(status, standard output and error) of the command; exits when it
-    cannot run."""
+def run_command(command, args, exitcode=None):
+    """(status, the tool's diagnostics, the program's standard output) of
+    the command, with {exitcode} made exitcode; exits when it cannot run."""
+    def filled(text):
+        return text if exitcode is None else text.replace("{exitcode}",
+                                                          str(exitcode))
     environment = dict(os.environ)
     for setting in args.env:
         name, _, value = setting.partition("=")
-        environment[name] = value
+        environment[name] = filled(value)
+    command = [filled(part) for part in command]
     try:
         result = subprocess.run(command, cwd=args.cwd, env=environment,
                                 stdin=subprocess.DEVNULL, capture_output=True,
@@ -333,8 +468,11 @@ def run_command(command, args):
         sys.exit(f"could not run {command[0]}: {error}")
     # clang-tidy writes its diagnostics on standard output, the others on
     # standard error.
-    stream = result.stdout if args.tool == "clang-tidy" else result.stderr
-    return result.returncode, stream.decode("utf-8", "replace")
+    out = result.stdout.decode("utf-8", "replace")
+    err = result.stderr.decode("utf-8", "replace")
+    if args.tool == "clang-tidy":
+        return result.returncode, out, ""
+    return result.returncode, err, out
 
 
 def expected_lines(lesson, args):
@@ -343,9 +481,13 @@ def expected_lines(lesson, args):
     check = lesson.checks.get(args.tool)
     if check is None:
         sys.exit(f"{lesson.path}: no lines for {args.tool}")
+    if check.faults:
+        sys.exit("\n".join(check.faults))
+    if check.not_caught:
+        return []
     version = None
     if check.versioned():
-        version = major_version(args.tool, args.argv[0])
+        version = args.version
         if version is None:
             sys.exit(f"cannot tell which version {args.argv[0]} is")
         print(f"{args.tool} version: {version}")
@@ -355,25 +497,24 @@ def expected_lines(lesson, args):
     return lines
 
 
-def verdict(args, lines, status, printed):
-    """(the report line found, the problems); the report only when none."""
+def verdict(args, lines, status, printed, wanted):
+    """(the report's lines found, the problems); the lines only when none."""
     problems = []
-    report = lines[0].forms[0]
-    wanted = args.status
     if wanted is None:
-        wanted = 1 if re.search(r": (fatal )?error: ", report) else 0
+        wanted = 1 if re.search(r": (fatal )?error: ", lines[0].forms[0]) else 0
     if status != wanted:
         problems.append(f"exit status {status}, expected {wanted}")
     result = search(printed, lines)
     if result.found is None:
         root = args.lesson.parent.parent
         closest = nearest(result.missed.forms[0], result.among, root)
-        problems += [f"expected: {result.missed.forms[0]}",
+        expected = re.sub(r"\[\[(\d+)\]\]", r"\1", result.missed.forms[0])
+        problems += [f"expected: {expected}",
                      f"nearest:  {closest if closest else '(nothing printed)'}"]
         return None, problems
-    again = turned_off(args.tool, result.found, args.argv)
+    again = turned_off(args.tool, result.found[0], args.argv)
     if again:
-        _, output = run_command(again[0], args)
+        _, output, _ = run_command(again[0], args)
         if search([text.strip() for text in output.splitlines()],
                   lines).found is not None:
             problems.append(f"the report stays with {again[1]}: it is a "
@@ -381,32 +522,83 @@ def verdict(args, lines, status, printed):
     return result.found, problems
 
 
+def clean_verdict(lesson, args, status, diagnostics, output):
+    """The problems of a run that must be clean: status 0, no diagnostic,
+    and a program's output the lesson's, exactly."""
+    problems = []
+    if status != 0:
+        problems.append(f"exit status {status}, expected 0")
+    if args.tool == "clang-tidy":
+        said = [line for line in diagnostics.splitlines()
+                if re.search(r": (warning|error|note): ", line)]
+    else:
+        said = diagnostics.splitlines()
+    if said:
+        problems.append(f"it reported, where it should say nothing: {said[0]}")
+    if args.tool not in COMPILE_TIME and output.splitlines() != lesson.output:
+        problems.append("its output is not the lesson's 'output:' lines: "
+                        + json.dumps(lesson.output))
+    return problems
+
+
 def check_lesson(args):
     """Runs one lesson test."""
     args.lesson = Path(args.lesson)
-    matched = Path(args.matched) if args.matched else None
-    if matched and matched.exists():
-        matched.unlink()
+    for kept in (args.matched, args.report):
+        if kept and Path(kept).exists():
+            Path(kept).unlink()
     try:
-        lines = expected_lines(read_lesson(args.lesson), args)
+        lesson = read_lesson(args.lesson)
+        lines = expected_lines(lesson, args) if not args.clean else []
     except LessonError as error:
         sys.exit(str(error))
-    status, output = run_command(args.argv, args)
-    printed = [text.strip() for text in output.splitlines()]
-    found, problems = verdict(args, lines, status, printed)
+    clean = args.clean or not lines
+    problems, found, runs = [], None, []
+    for exitcode in args.exitcode or [None]:
+        if args.given:
+            # A run made elsewhere (the page's), as its status and files.
+            status = args.given_status
+            diagnostics, output = (Path(path).read_text(encoding="utf-8")
+                                   for path in args.given)
+        else:
+            status, diagnostics, output = run_command(args.argv, args,
+                                                      exitcode)
+        runs.append((exitcode, diagnostics, output))
+        if clean:
+            failures = clean_verdict(lesson, args, status, diagnostics, output)
+        else:
+            printed = [text.strip() for text in diagnostics.splitlines()]
+            found, failures = verdict(args, lines, status, printed, exitcode)
+        problems += [f"(exit code {exitcode}) {failure}" if exitcode
+                     is not None else failure for failure in failures]
+    root = args.lesson.parent.parent
+    shown = [normalize(text, root) for text in found or []]
+    if args.report:
+        Path(args.report).parent.mkdir(parents=True, exist_ok=True)
+        Path(args.report).write_text(json.dumps({
+            "tool": args.tool, "program": Path(args.argv[0]).name,
+            "version": args.version_line, "passed": not problems,
+            "lines": shown}, ensure_ascii=False) + "\n", encoding="utf-8")
     if problems:
         print("ran:", " ".join(args.argv))
-        print("--- what it printed:")
-        print(output, end="")
+        for exitcode, diagnostics, output in runs:
+            if output:
+                print("--- its output:")
+                print(output, end="")
+            print("--- what it reported:")
+            print(diagnostics, end="")
         print("---")
         for problem in problems:
             print("FAILED:", problem)
-        return 1
-    line = normalize(found, args.lesson.parent.parent)
-    print("matched:", line)
-    if matched:
-        matched.parent.mkdir(parents=True, exist_ok=True)
-        matched.write_text(line + "\n", encoding="utf-8")
+        return 0 if args.record_only else 1
+    if clean:
+        print("clean: status 0, nothing reported"
+              + ("" if args.tool in COMPILE_TIME else ", the lesson's output"))
+        return 0
+    print("matched:", shown[0])
+    if args.matched:
+        Path(args.matched).parent.mkdir(parents=True, exist_ok=True)
+        Path(args.matched).write_text(shown[0] + "\n", encoding="utf-8")
     return 0
 
 
@@ -418,6 +610,14 @@ def table_rows(lessons, args):
         rows = []
         for tool, check in lesson.checks.items():
             name = f"lesson.{lesson.name}.{tool}"
+            see = SEE_IT_WITH[tool].format(lesson=lesson.name)
+            if tool == "browser-asan":
+                # Its test runs in the web build: the line as the file has it.
+                rows.append({"caught_by": f"not caught: {check.not_caught}"
+                             if check.not_caught else check.caught_by,
+                             "line": check.lines[0].forms[0] if check.lines
+                             else "(no report; status 0)", "see": see})
+                continue
             shown.add(name)
             path = Path(args.matched_dir) / f"{name}.txt"
             if name not in args.tests:
@@ -427,8 +627,7 @@ def table_rows(lessons, args):
             else:
                 rows.append({"caught_by": check.caught_by,
                              "line": path.read_text(encoding="utf-8").strip(),
-                             "see": SEE_IT_WITH[tool].format(
-                                 lesson=lesson.name)})
+                             "see": see})
         rendered.append({"design": lesson.design, "rule": lesson.rule,
                          "file": lesson.path.name, "mistake": lesson.mistake,
                          "rows": rows})
@@ -469,6 +668,66 @@ def render_tables(args):
     return 0
 
 
+# How the page names each tool, and why a native one is not run there.
+TOOL_NAMES = {"gcc": "GCC", "clang": "Clang", "clang-tidy": "clang-tidy",
+              "asan": "AddressSanitizer", "memcheck": "valgrind memcheck",
+              "browser-asan": "emscripten's AddressSanitizer"}
+NOT_IN_BROWSER = {
+    "memcheck": "it runs a native program, instruction by instruction"}
+
+
+def page_data(args):
+    """Writes the page's lesson data: a script that sets brewLessons."""
+    try:
+        lessons = [read_lesson(path) for path in args.lessons]
+    except (LessonError, OSError) as error:
+        sys.exit(str(error))
+    shown = []
+    for lesson in lessons:
+        entry = {"name": lesson.name, "design": lesson.design,
+                 "file": f"lessons/{lesson.path.name}",
+                 "code": lesson.path.read_text(encoding="utf-8"),
+                 **lesson.prose, "native": [], "built": [],
+                 "output": lesson.output}
+        for tool, check in lesson.checks.items():
+            first = check.lines[0].forms[0] if check.lines else ""
+            if tool == "browser-asan":
+                entry["browser"] = {
+                    "caughtBy": check.caught_by, "notCaught": check.not_caught,
+                    "line": first,
+                    "module": f"lessons/{lesson.name}.js",
+                    "create": f"createLesson_{lesson.name}",
+                    "mendedModule": f"lessons/{lesson.name}_mended.js",
+                    "createMended": f"createLesson_{lesson.name}_mended"}
+                if args.modules:
+                    # Each module's bytes, as the page loads it.
+                    entry["browser"]["bytes"] = [
+                        (Path(args.modules) / f"{lesson.name}{form}.js")
+                        .stat().st_size for form in ("", "_mended")]
+            elif tool in RUN_TIME:
+                entry["native"].append({
+                    "tool": TOOL_NAMES[tool], "caughtBy": check.caught_by,
+                    "line": re.sub(r"\[\[\d+\]\]", "…", first),
+                    "notInBrowser": NOT_IN_BROWSER.get(tool, "")})
+            else:
+                path = Path(args.reports) / f"lesson.{lesson.name}.{tool}.json"
+                got = (json.loads(path.read_text(encoding="utf-8"))
+                       if path.exists() else
+                       {"passed": False, "lines": [], "version": "",
+                        "program": ""})
+                entry["built"].append({**got, "tool": TOOL_NAMES[tool],
+                                       "caughtBy": check.caught_by})
+        shown.append(entry)
+    text = json.dumps({"lessons": shown}, ensure_ascii=False, indent=1)
+    out = Path(args.out)
+    out.parent.mkdir(parents=True, exist_ok=True)
+    out.write_text("// Written by lessons/check_lesson.py from the lesson "
+                   "files: the page's lessons.\n"
+                   f"var brewLessons = {text};\n", encoding="utf-8")
+    print(f"wrote {out}: {len(shown)} lessons")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = parser.add_subparsers(dest="command", required=True)
@@ -478,11 +737,16 @@ def main():
     check = sub.add_parser("check", help="run one lesson test")
     check.add_argument("--lesson", required=True)
     check.add_argument("--tool", required=True, choices=sorted(SEE_IT_WITH))
-    check.add_argument("--status", type=int)
+    check.add_argument("--exitcode", type=int, action="append")
+    check.add_argument("--clean", action="store_true")
     check.add_argument("--env", action="append", default=[])
     check.add_argument("--cwd")
     check.add_argument("--matched")
-    check.add_argument("argv", nargs="+", metavar="COMMAND")
+    check.add_argument("--report")
+    check.add_argument("--record-only", action="store_true")
+    check.add_argument("--given", nargs=2, metavar=("REPORT", "OUTPUT"))
+    check.add_argument("--given-status", type=int)
+    check.add_argument("argv", nargs="*", metavar="COMMAND")
     check.set_defaults(run=check_lesson)
     tables = sub.add_parser("tables", help="render the lessons tables")
     tables.add_argument("lessons", nargs="+")
@@ -490,7 +754,24 @@ def main():
     tables.add_argument("--out-dir", required=True)
     tables.add_argument("--tests", nargs="+", required=True)
     tables.set_defaults(run=render_tables)
+    page = sub.add_parser("page", help="write the page's lesson data")
+    page.add_argument("lessons", nargs="+")
+    page.add_argument("--reports", required=True)
+    page.add_argument("--out", required=True)
+    page.add_argument("--modules")
+    page.set_defaults(run=page_data)
     args = parser.parse_args()
+    if args.run is check_lesson:
+        if bool(args.given) == bool(args.argv) or (
+                args.given and (args.given_status is None or
+                                len(args.exitcode or []) > 1)):
+            parser.error("check takes a COMMAND, or --given and "
+                         "--given-status with at most one --exitcode")
+        if args.given:
+            args.argv = ["(given)"]
+        args.version, args.version_line = (
+            tool_version(args.tool, args.argv[0])
+            if args.tool in COMPILE_TIME and not args.given else (None, ""))
     return args.run(args)
 
 

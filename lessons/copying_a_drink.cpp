@@ -7,8 +7,8 @@
 // keep only the base's part.
 // What catches it: the compiler. The beverages delete their copy operations,
 // so every wrapper's copy is deleted too: the copy does not compile.
-// The mend: wrap the same drink again instead, or use brewvalue, where
-// drinks are values and copies are independent.
+// The mend (the code under BREW_MENDED): wrap the same drink again instead,
+// or use brewvalue, where drinks are values and copies are independent.
 //
 // Table rule: brewstack: drinks are not copied
 // Table lesson: order 6 copied
@@ -21,11 +21,16 @@ int main() {
   MilkDecorator milk(&espresso);
   ChocolateSyrupDecorator syrup(&milk);
   const WhippedCreamDecorator order6(&syrup);
+  printOrder(&order6);
+#ifdef BREW_MENDED
+  const WhippedCreamDecorator secondOrder6(&syrup);
+#else
   // gcc caught by: GCC
-  // gcc: lessons/copying_a_drink.cpp:…: error: use of deleted function ‘WhippedCreamDecorator::WhippedCreamDecorator(const WhippedCreamDecorator&)’
+  // gcc: lessons/copying_a_drink.cpp:[[#@LINE+3]]: error: use of deleted function ‘WhippedCreamDecorator::WhippedCreamDecorator(const WhippedCreamDecorator&)’
   // clang caught by: Clang
-  // clang: lessons/copying_a_drink.cpp:…: error: call to implicitly-deleted copy constructor of 'const WhippedCreamDecorator'
+  // clang: lessons/copying_a_drink.cpp:[[#@LINE+1]]: error: call to implicitly-deleted copy constructor of 'const WhippedCreamDecorator'
   const WhippedCreamDecorator secondOrder6 = order6;
+#endif
   printOrder(&secondOrder6);
   return 0;
 }

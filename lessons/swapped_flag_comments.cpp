@@ -11,8 +11,9 @@
 // the lines above the call say. It only checks comments that are written:
 // clang-tidy 14 accepts a bare true or false, since through a const bool&
 // parameter it does not see the literal that asks for a comment.
-// The mend: the flags in the constructor's order, each named by its own
-// comment, /*milk=*/false before /*chocolateSyrup=*/true.
+// The mend (the code under BREW_MENDED): the flags in the constructor's
+// order, each named by its own comment, /*milk=*/false before
+// /*chocolateSyrup=*/true.
 //
 // Table rule: brewswitch: each flag's comment names its own parameter
 // Table lesson: an espresso built with `/*chocolateSyrup=*/true` where the milk flag goes and `/*milk=*/false` where the syrup's goes: the flags swapped, and their comments with them
@@ -21,10 +22,14 @@
 #include "brewswitch/flagged_espresso.h"
 
 int main() {
+#ifdef BREW_MENDED
+  const FlaggedEspresso espresso(/*milk=*/false, /*chocolateSyrup=*/true);
+#else
   // clang-tidy caught by: clang-tidy's `bugprone-argument-comment`, at each of the two comments
-  // clang-tidy: …/lessons/swapped_flag_comments.cpp:…: error: argument name 'chocolateSyrup' in comment does not match parameter name 'milk' [bugprone-argument-comment,-warnings-as-errors]
+  // clang-tidy: …/lessons/swapped_flag_comments.cpp:[[#@LINE+2]]: error: argument name 'chocolateSyrup' in comment does not match parameter name 'milk' [bugprone-argument-comment,-warnings-as-errors]
   // clang-tidy: …/brewswitch/flagged_espresso.h:…: note: 'milk' declared here
   const FlaggedEspresso espresso(/*chocolateSyrup=*/true, /*milk=*/false);
+#endif
   std::cout << espresso.getDescription() << '\n';
   return 0;
 }

@@ -2,14 +2,18 @@
 
     allocations.py check KEPT NAME=PROGRAM...   a run of each must match KEPT
     allocations.py write KEPT NAME=PROGRAM...   writes KEPT where it differs
-    allocations.py table LIBSTDCXX LIBCXX OUTPUT
+    allocations.py table LIBSTDCXX LIBCXX OUTPUT --programs NAME...
+        [--skip-uncounted]
 
 Each PROGRAM is a copy built with the allocation hook (tests/support/
 alloc_hook.cpp): run with BREWTEST_ALLOC_REPORT=FILE and standard output on a
 file, it writes one line to FILE for each allocation of the whole run. KEPT
 (tests/expected/allocations.LIBRARY.txt, or its staged copy when the pages are
 regenerated) holds one line "NAME COUNT" per program for one standard library.
-The table is templates/allocations.md.j2.
+The table is templates/allocations.md.j2. Where a kept file lacks one of
+the build's programs or holds another, `table` fails naming the command that
+counts them again; with --skip-uncounted, it removes OUTPUT instead and
+succeeds, so that the build goes on and the docs tests fail.
 """
 
 import argparse
@@ -20,6 +24,12 @@ import tempfile
 from pathlib import Path
 
 TEMPLATES = Path(__file__).resolve().parent / "templates"
+# The command that rewrites each library's kept counts.
+RECOUNT = {
+    "libstdc++": "cmake --workflow --preset regenerate",
+    "libc++": "cmake --preset libcxx, then "
+              "cmake --build --preset libcxx --target kept_allocations",
+}
 
 
 def count(program):
@@ -78,6 +88,20 @@ def write(args):
     return 0
 
 
+def uncounted(columns, paths, programs):
+    """What each kept file lacks of PROGRAMS or holds of others, each with
+    the command that counts it again."""
+    lines = []
+    for library, counts in columns.items():
+        lacking = [name for name in programs if name not in counts]
+        others = [name for name in counts if name not in programs]
+        for names, what in ((lacking, "lacks"), (others, "holds")):
+            if names:
+                lines.append(f"{paths[library]} {what} {', '.join(names)}: "
+                             f"count each program with {RECOUNT[library]}")
+    return lines
+
+
 def table(args):
     import jinja2  # only the table needs it
 
@@ -86,10 +110,17 @@ def table(args):
         sys.exit(f"no counts kept in {', '.join(missing)}")
     columns = {"libstdc++": read_kept(args.libstdcxx),
                "libc++": read_kept(args.libcxx)}
+    lacking = uncounted(columns, {"libstdc++": args.libstdcxx,
+                                  "libc++": args.libcxx}, args.programs)
+    if lacking and args.skip_uncounted:
+        args.output.unlink(missing_ok=True)
+        print("allocations.py: the allocation table not rendered; the docs "
+              "tests fail until the kept counts hold every program:\n"
+              "allocations.py: " + "\nallocations.py: ".join(lacking))
+        return 0
+    if lacking:
+        sys.exit("allocations.py: " + "\nallocations.py: ".join(lacking))
     programs = list(columns["libstdc++"])
-    if set(programs) != set(columns["libc++"]):
-        sys.exit(f"{args.libstdcxx} and {args.libcxx} count different "
-                 "programs")
     environment = jinja2.Environment(
         loader=jinja2.FileSystemLoader(TEMPLATES), autoescape=False,
         undefined=jinja2.StrictUndefined, keep_trailing_newline=True,
@@ -119,6 +150,11 @@ def main():
     rendering.add_argument("libstdcxx", type=Path)
     rendering.add_argument("libcxx", type=Path)
     rendering.add_argument("output", type=Path)
+    rendering.add_argument("--programs", nargs="+", required=True,
+                           metavar="NAME", help="the build's programs")
+    rendering.add_argument("--skip-uncounted", action="store_true",
+                           help="where a kept file lacks one of them or "
+                                "holds another, remove OUTPUT and succeed")
     rendering.set_defaults(run=table)
     args = parser.parse_args()
     return args.run(args)

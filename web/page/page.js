@@ -872,12 +872,13 @@ function loadTheRest() {
       page.calls = calls;
       return calls;
     }).then(page.later.calls.resolve, page.later.calls.reject);
-  // The views, where this site carries them: a page without them works.
-  const views = sizes.then(({ files }) =>
-    files.includes("views.js") && loadScript("views.js"))
+  // The views and the lessons, where this site carries them: a page
+  // without them works.
+  const scripts = sizes.then(({ files }) => Promise.all(["views.js", "lessons.js"]
+    .filter((script) => files.includes(script)).map(loadScript)))
     .catch((error) => console.warn(error.message));
   Promise.allSettled([sizes, page.later.mermaid.promise,
-    page.later.calls.promise, views]).then(() => page.later.all.resolve());
+    page.later.calls.promise, scripts]).then(() => page.later.all.resolve());
 }
 
 async function start() {

@@ -1,0 +1,215 @@
+// The page's Lessons section: each lesson of lessons/, its rule, mistake and
+// mend from its file; the run-time ones run here, built for WebAssembly with
+// emscripten's AddressSanitizer, as they are and mended; the compile-time
+// ones shown as this site's build got them. Nothing loads until the learner
+// opens the section: then its data (lessons/lessons_data.js), and a lesson's
+// module only when its button is pressed. Classic scripts, so that the site
+// also works opened from file://.
+"use strict";
+
+(() => {
+  const section = document.getElementById("lessons");
+  if (!section) return;
+
+  // The exit status AddressSanitizer is asked for when it reports
+  // (Module.ASAN_OPTIONS): the section's data-asan-exitcode, else 23.
+  const exitcode = () => Number(section.dataset.asanExitcode) || 23;
+
+  const element = (tag, properties = {}, ...children) => {
+    const made = Object.assign(document.createElement(tag), properties);
+    made.append(...children);
+    return made;
+  };
+  // Text with `code` spans, as the lesson files write them.
+  const prose = (text) => text.split(/`([^`]*)`/).map((part, index) =>
+    index % 2 ? element("code", { textContent: part }) : part);
+
+  // Each script loaded once, by a <script> element (a fetch is refused
+  // from file://).
+  const scripts = new Map();
+  const load = (src) => {
+    if (!scripts.has(src)) {
+      scripts.set(src, new Promise((resolve, reject) => {
+        const script = element("script", { src });
+        script.onload = resolve;
+        script.onerror = () => {
+          scripts.delete(src);
+          reject(new Error(`could not load ${src}`));
+        };
+        document.head.append(script);
+      }));
+    }
+    return scripts.get(src);
+  };
+
+  // A report's frames name the module by its data: URL, the whole
+  // WebAssembly in base64: shown cut short.
+  const readable = (report) =>
+    report.replace(/\(data:application\/octet-stream;base64,[^)]*\)/g,
+      "(data:application/octet-stream;base64,…)");
+
+  let heading = document.getElementById("lessons-heading");
+  if (!heading) {
+    heading = element("h2", { id: "lessons-heading", textContent: "Lessons" });
+    section.prepend(heading);
+  }
+  const intro = element("p", {},
+    "Each lesson breaks one rule of a design on purpose. Those whose tool " +
+    "runs the program run here, built for WebAssembly with emscripten's " +
+    "AddressSanitizer, as they are and mended, and show what it really " +
+    "reported; the compilers' and clang-tidy's reports are shown as this " +
+    "site's build got them.");
+  const body = element("div", { id: "lessons-body" });
+  // A report's lines are long: each block scrolls rather than the page.
+  const block = (className) => {
+    const made = element("pre", { className });
+    made.style.overflowX = "auto";
+    return made;
+  };
+  const opener = element("details", { id: "lessons-open" },
+    element("summary", { textContent: "Show the lessons" }), body);
+  heading.after(intro, opener);
+
+  // Runs one form of a lesson and shows what it gave in its report region.
+  async function run(lesson, mended, region, buttons) {
+    const browser = lesson.browser;
+    const [src, create] = mended ? [browser.mendedModule, browser.createMended]
+      : [browser.module, browser.create];
+    const asked = exitcode();
+    const parts = region.parts;
+    buttons.forEach((button) => { button.disabled = true; });
+    region.dataset.state = "running";
+    region.setAttribute("aria-busy", "true");
+    parts.status.textContent = `Loading and running ${src}…`;
+    parts.output.textContent = "";
+    parts.report.textContent = "";
+    try {
+      await Promise.all([load("lessons/lesson_runner.js"), load(src)]);
+      const result = await window.brewRunLesson(window[create], asked);
+      region.dataset.status = String(result.status);
+      region.dataset.form = mended ? "mended" : "lesson";
+      parts.status.textContent = `${mended ? "Mended" : "As it is"}: exit ` +
+        `status ${result.status} (AddressSanitizer was asked to exit with ` +
+        `${asked} if it reports). ` +
+        (/AddressSanitizer/.test(result.report)
+          ? "AddressSanitizer reported:" : "No sanitizer report.");
+      parts.output.textContent = result.output;
+      parts.report.textContent = readable(result.report);
+      region.dataset.state = "done";
+    } catch (error) {
+      parts.status.textContent = `The run failed: ${error.message}`;
+      region.dataset.state = "failed";
+    } finally {
+      region.setAttribute("aria-busy", "false");
+      buttons.forEach((button) => { button.disabled = false; });
+    }
+  }
+
+  function browserPart(lesson, article) {
+    const browser = lesson.browser;
+    for (const native of lesson.native) {
+      article.append(element("p", { className: "lesson-native" },
+        element("strong", { textContent: "Natively: " }),
+        ...prose(native.caughtBy), "; its report begins ",
+        element("code", { textContent: native.line })));
+      if (native.notInBrowser) {
+        article.append(element("p", { className: "lesson-not-run" },
+          element("strong", { textContent: "Not run in the browser: " }),
+          `${native.tool}: ${native.notInBrowser}.`));
+      }
+    }
+    article.append(element("p", { className: "lesson-browser" },
+      element("strong", { textContent: "In the browser: " }),
+      ...prose(browser.notCaught ? `not caught: ${browser.notCaught}`
+        : browser.caughtBy)));
+    const region = element("section", { className: "lesson-report" });
+    region.setAttribute("aria-label", `${lesson.name} report`);
+    // Only the status line is announced: a report runs to many lines.
+    const status = element("p", { className: "lesson-status",
+      textContent: "Not run yet." });
+    status.setAttribute("role", "status");
+    region.parts = {
+      status,
+      output: block("lesson-output"),
+      report: block("lesson-asan"),
+    };
+    region.append(region.parts.status,
+      element("h5", { textContent: "What the program printed" }),
+      region.parts.output,
+      element("h5", { textContent: "What went to standard error" }),
+      region.parts.report);
+    const runIt = element("button", { type: "button",
+      textContent: `Run ${lesson.name}` });
+    const runMended = element("button", { type: "button",
+      textContent: `Run ${lesson.name} mended` });
+    const buttons = [runIt, runMended];
+    runIt.addEventListener("click", () => run(lesson, false, region, buttons));
+    runMended.addEventListener("click", () => run(lesson, true, region, buttons));
+    const size = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
+    article.append(element("p", { className: "lesson-buttons" }, runIt, " ",
+      runMended, browser.bytes ? ` (each a module of its own, ` +
+      `${size(browser.bytes[0])} and ${size(browser.bytes[1])} with the ` +
+      `WebAssembly inside, loaded when its button is first pressed)` : ""),
+    region);
+  }
+
+  function builtPart(lesson, article) {
+    const built = element("section", { className: "lesson-built" });
+    built.setAttribute("aria-label", `${lesson.name} from the build`);
+    for (const report of lesson.built) {
+      const from = report.version ? `from this site's build, ${report.version}`
+        : "from this site's build";
+      built.append(element("p", {},
+        element("strong", { textContent: `${report.tool} (${from}): ` }),
+        ...prose(report.caughtBy)));
+      built.append(report.passed
+        ? element("pre", { className: "lesson-built-lines",
+          textContent: report.lines.join("\n") })
+        : element("p", { className: "lesson-built-missing",
+          textContent: report.program
+            ? `${report.program} did not give the lesson's report in this build.`
+            : `${report.tool} was not run in this build.` }));
+    }
+    article.append(built);
+  }
+
+  function show(lessons) {
+    for (const lesson of lessons) {
+      const id = `lesson-${lesson.name}`;
+      const article = element("article", { className: "lesson", id });
+      article.setAttribute("aria-labelledby", `${id}-heading`);
+      article.append(
+        element("h3", { id: `${id}-heading` },
+          element("code", { textContent: lesson.name }), ` (${lesson.design})`),
+        element("p", {}, element("strong", { textContent: "Rule: " }),
+          lesson.rule),
+        element("p", {}, element("strong", { textContent: "The mistake: " }),
+          lesson.mistake),
+        element("p", {}, element("strong", { textContent: "What catches it: " }),
+          lesson.catches),
+        element("p", {}, element("strong", { textContent: "The mend: " }),
+          lesson.mend, " (in the file, the code under ",
+          element("code", { textContent: "BREW_MENDED" }), ")"),
+        element("details", {},
+          element("summary", { textContent: `The code: ${lesson.file}` }),
+          element("pre", {}, element("code", { textContent: lesson.code }))));
+      if (lesson.browser) browserPart(lesson, article);
+      if (lesson.built.length) builtPart(lesson, article);
+      body.append(article);
+    }
+  }
+
+  let shown = null;
+  opener.addEventListener("toggle", () => {
+    if (!opener.open || shown) return;
+    body.textContent = "Loading the lessons…";
+    shown = load("lessons/lessons_data.js").then(() => {
+      body.textContent = "";
+      show(window.brewLessons.lessons);
+      section.dataset.ready = "true";
+    }, (error) => {
+      body.textContent = `The lessons could not be loaded: ${error.message}`;
+      shown = null;
+    });
+  });
+})();
