@@ -198,7 +198,9 @@ async function main() {
   try {
     const harness = new URL("views_harness.html", page.url()).href;
     // The site's own page left once it has loaded all it loads.
-    await page.waitForLoadState("networkidle");
+    await page.evaluate(async () => {
+      await window.brew.loaded;
+    });
     await page.route(harness, (route) =>
       route.fulfill({ body: HARNESS, contentType: "text/html" }));
     await page.goto(harness);

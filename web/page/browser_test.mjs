@@ -805,8 +805,10 @@ const CASES = {
     await page.evaluate(async () => {
       await window.brew.loaded;
     });
-    same(await page.locator("figure:visible, figcaption:visible, details:visible")
-      .count(), 0, "figures or disclosures shown before a drink");
+    // The designs' disclosures of a drink; the lessons' stand without one.
+    same(await page.locator("figure:visible, figcaption:visible, " +
+      ".designs details:visible").count(), 0,
+    "figures or disclosures shown before a drink");
     same(await page.locator("#compare thead th").allTextContents(),
       SERVED.map(({ design, title }) => `${design}${title}`), "the table's columns");
     same(await page.locator(".designs > section").evaluateAll((sections) =>

@@ -35,7 +35,15 @@ for (const page of wanted) {
   if (!all.includes(page)) fail(`the site has no page ${page}`);
 }
 
+// Waits until the page has loaded all it loads: the page's own scripts load
+// some after its first answer, and say when they have (window.brew.loaded);
+// leaving earlier would abort their requests.
+const loaded = (page) => page.evaluate(async () => {
+  await window.brew?.loaded;
+});
+
 const opened = await openSite({ site, chromiumPath, python, file });
+await loaded(opened.page);
 const base = new URL(".", opened.page.url());
 // The site's path that a URL of the site names, or null outside it.
 function inSite(url) {
@@ -54,13 +62,8 @@ try {
   for (const path of all) {
     const url = file ? pathToFileURL(join(site, path)).href
       : new URL(path.split("/").map(encodeURIComponent).join("/"), base).href;
-    // Each page left only once it has loaded all it loads: the page's own
-    // scripts load some after its first answer, and say when they have
-    // (window.brew.loaded); leaving earlier would abort their requests.
     await opened.page.goto(url);
-    await opened.page.evaluate(async () => {
-      await window.brew?.loaded;
-    });
+    await loaded(opened.page);
     const diagrams = await opened.page.locator("pre.mermaid").count();
     if (diagrams) {
       await opened.page.waitForFunction(() => [...document.querySelectorAll(
