@@ -10,3 +10,29 @@ set(BREW_LESSON_NAMES
     swapped_flag_comments
     condiment_chosen_at_run_time
     milk_twice_by_deduction)
+
+# Sets FILES to the lessons' files and CHECKS to their tests, as
+# check_lesson.py lists them from the files: a list of "LESSON TOOL DESIGN
+# ..." entries. Configure runs again when a lesson's file changes.
+#   brew_lesson_checks(FILES CHECKS)
+function(brew_lesson_checks files checks)
+  set(lesson_files ${BREW_LESSON_NAMES})
+  list(TRANSFORM lesson_files PREPEND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/)
+  list(TRANSFORM lesson_files APPEND .cpp)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                         ${lesson_files})
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} -B
+            ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check_lesson.py tests
+            ${lesson_files}
+    OUTPUT_VARIABLE found
+    ERROR_VARIABLE why
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "the lessons' tests cannot be read: ${why}")
+  endif()
+  string(REGEX REPLACE "\n$" "" found "${found}")
+  string(REPLACE "\n" ";" found "${found}")
+  set(${files} ${lesson_files} PARENT_SCOPE)
+  set(${checks} ${found} PARENT_SCOPE)
+endfunction()
