@@ -209,3 +209,16 @@ test("brewvalue and brewstack serve every drink with the same classes", async ()
   assert.equal(stack.shared, true);
   assert.equal(typesOf(module, "brewtype", "espresso").shared, false);
 });
+
+// Each class's functions named once each, as the source names them: no
+// linker's suffix for a destructor's variants.
+test("each function of a type that served a drink is named once", async () => {
+  const module = await loading;
+  for (const [design, steps] of [["brewvalue", "espresso,milk"], ["brewstack", "decaf,whip"],
+    ["brewtype", "espresso,cinnamon"]]) {
+    for (const { name, functions } of typesOf(module, design, steps).classes) {
+      assert.deepEqual(functions.filter((f) => !/\)( const)?$/.test(f)), [], `${design}: ${name}`);
+      assert.equal(new Set(functions).size, functions.length, `${design}: ${name}: ${functions}`);
+    }
+  }
+});

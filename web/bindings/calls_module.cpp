@@ -320,7 +320,21 @@ const ModuleClasses& classesOf(std::string_view design) {
       if (owner.empty() || !isDesigns(name, design) || inNamespace == global) {
         continue;
       }
-      inModule.classes[std::string(owner)].emplace_back(member);
+      // One name for each function: the linker tells apart two functions
+      // of one demangled name (a destructor's variants) by a suffix ".N".
+      std::string_view own = member;
+      const std::size_t dot = own.find_last_of('.');
+      if (dot != std::string_view::npos &&
+          own.find_first_not_of("0123456789", dot + 1) ==
+              std::string_view::npos) {
+        own = own.substr(0, dot);
+      }
+      std::vector<std::string>& functions =
+          inModule.classes[std::string(owner)];
+      if (std::find(functions.begin(), functions.end(), own) ==
+          functions.end()) {
+        functions.emplace_back(own);
+      }
     }
     if (!inModule.classes.empty()) {
       inModule.shared = global;
