@@ -12,8 +12,9 @@
 // (vtable pointer and text) plus its text, a wrapper 20 (and a pointer), a
 // cinnamon 24 (and its switch); brewvalue one erased recipe per layer, 8
 // bytes for a base, 16 for a condiment, 12 for a cinnamon; brewswitch its
-// one FlaggedEspresso, two flags, on the heap through make_unique as its
-// program builds it; brewtype nothing.
+// one FlaggedEspresso, on the heap through make_unique as its program builds
+// it, of the size the module records for that object (FLAGGED), since a flag
+// that its README's steps add grows it; brewtype nothing.
 "use strict";
 const assert = require("node:assert/strict");
 const { test } = require("node:test");
@@ -31,6 +32,11 @@ const twelveLayers =
   "with cinnamon powder, with milk, with chocolate syrup, with whipped cream, " +
   "with cinnamon powder, with milk, with chocolate syrup, with whipped cream, " +
   "with cinnamon powder";
+
+// brewswitch's one object, as its build bytes in `drinks`.
+const FLAGGED = Symbol("the size of brewswitch's FlaggedEspresso");
+const flaggedSize = (module) => JSON.parse(module.objects("brewswitch", "espresso"))
+  .objects.find((object) => object.type === "FlaggedEspresso").size;
 
 // Made: [description, cost, build count, build bytes, ask count, ask bytes];
 // not made: a fragment of why.
@@ -52,21 +58,21 @@ const drinks = [
   {
     steps: "espresso",
     brewstack: ["Shot of espresso", 3, 2, 48, 1, 32],
-    brewswitch: ["a shot of espresso", 3, 1, 2, 1, 32],
+    brewswitch: ["a shot of espresso", 3, 1, FLAGGED, 1, 32],
     brewvalue: ["Shot of espresso", 3, 1, 8, 1, 32],
     brewtype: ["Shot of espresso", 3, 0, 0, 1, 32],
   },
   {
     steps: "espresso,milk",
     brewstack: ["Shot of espresso, with milk", 5, 3, 68, 1, 32],
-    brewswitch: ["a shot of espresso, with milk", 5, 1, 2, 1, 32],
+    brewswitch: ["a shot of espresso, with milk", 5, 1, FLAGGED, 1, 32],
     brewvalue: ["Shot of espresso, with milk", 5, 2, 24, 1, 32],
     brewtype: ["Shot of espresso, with milk", 5, 0, 0, 1, 32],
   },
   {
     steps: "espresso,milk,chocolate",
     brewstack: ["Shot of espresso, with milk, with chocolate syrup", 6, 4, 88, 2, 96],
-    brewswitch: ["a shot of espresso, with milk, with chocolate syrup", 6, 1, 2, 2, 96],
+    brewswitch: ["a shot of espresso, with milk, with chocolate syrup", 6, 1, FLAGGED, 2, 96],
     brewvalue: ["Shot of espresso, with milk, with chocolate syrup", 6, 3, 40, 2, 96],
     brewtype: ["Shot of espresso, with milk, with chocolate syrup", 6, 0, 0, 2, 96],
   },
@@ -101,14 +107,14 @@ const drinks = [
   {
     steps: "espresso,chocolate",
     brewstack: ["Shot of espresso, with chocolate syrup", 4, 3, 68, 2, 96],
-    brewswitch: ["a shot of espresso, with chocolate syrup", 4, 1, 2, 2, 96],
+    brewswitch: ["a shot of espresso, with chocolate syrup", 4, 1, FLAGGED, 2, 96],
     brewvalue: ["Shot of espresso, with chocolate syrup", 4, 2, 24, 2, 96],
     brewtype: ["Shot of espresso, with chocolate syrup", 4, 0, 0, 2, 96],
   },
   {
     steps: "espresso,chocolate,milk",
     brewstack: ["Shot of espresso, with chocolate syrup, with milk", 6, 4, 88, 2, 96],
-    brewswitch: ["a shot of espresso, with milk, with chocolate syrup", 6, 1, 2, 2, 96],
+    brewswitch: ["a shot of espresso, with milk, with chocolate syrup", 6, 1, FLAGGED, 2, 96],
     brewvalue: ["Shot of espresso, with chocolate syrup, with milk", 6, 3, 40, 2, 96],
     brewtype: ["Shot of espresso, with chocolate syrup, with milk", 6, 0, 0, 2, 96],
   },
@@ -183,7 +189,8 @@ for (const drink of drinks) {
       assert.deepEqual(
         [answer.made, answer.description, answer.cost],
         [true, description, cost], design);
-      assert.deepEqual(answer.build, { count: buildCount, bytes: buildBytes }, design);
+      assert.deepEqual(answer.build, { count: buildCount,
+        bytes: buildBytes === FLAGGED ? flaggedSize(module) : buildBytes }, design);
       assert.deepEqual(answer.ask, { count: askCount, bytes: askBytes }, design);
       assert.equal(module.ask(design, drink.steps, 3), 3 * (description.length + cost),
                    `${design}: the checksum of three askings`);
@@ -399,7 +406,8 @@ const chains = {
   brewvalue: (base, layers) => ["brewvalue::Drink 4",
     ...[...layers.reverse(), base].map((l) =>
       `brewvalue::Drink::Model<brewvalue::${MODELS[l]}> ${MODEL_SIZES[l] || 16}`)],
-  brewswitch: () => ["std::unique_ptr<FlaggedEspresso> 4", "FlaggedEspresso 2"],
+  brewswitch: (base, layers, module) => ["std::unique_ptr<FlaggedEspresso> 4",
+    `FlaggedEspresso ${flaggedSize(module)}`],
 };
 
 test("each object of a drink, and each pointer between them", async () => {
@@ -413,7 +421,7 @@ test("each object of a drink, and each pointer between them", async () => {
       if (!answer.made) continue;
       const found = objectsOf(module, design, steps);
       const { chain, seen } = chainFrom(found, "the drink");
-      assert.deepEqual(chain, expected(base, [...layers]), `${design}: ${steps}`);
+      assert.deepEqual(chain, expected(base, [...layers], module), `${design}: ${steps}`);
       // Every object is in the chain, and the heap holds what building it
       // allocated: no block left out, none made up, each of its size.
       assert.equal(seen.size, found.objects.length, `${design}: ${steps}`);
