@@ -112,7 +112,7 @@ class Sources:
             design = design["name"]
             title = self.read(f"{design}/README.md").partition("\n")[0]
             tagline = title.partition(": ")[2] or title.removeprefix("# ")
-            out += [f"**[{design}]({design}/README.md)**: {tagline}.\n", "\n",
+            out += [f"**[{design}]({design}/README.md)**: {tagline}.\n",
                     "```cpp\n", *snippet(self.read(f"{design}/main.cpp"),
                                          f"{design}/main.cpp", name),
                     "```\n", "\n"]

@@ -76,7 +76,7 @@ class PagesTest(unittest.TestCase):
     def test_the_designs_snippets(self):
         main = ("int main() {{\n  // snippet five: the fifth\n  {code}\n"
                 "  // end snippet five\n}}\n")
-        shown = ("**[{0}]({0}/README.md)**: a {0}.\n\n```cpp\n{1}\n```\n")
+        shown = "**[{0}]({0}/README.md)**: a {0}.\n```cpp\n{1}\n```\n"
         page = ("<!-- generated: designs five -->\n" +
                 shown.format("b", "int b = 5;") + "\n" +
                 shown.format("a", "int a = 5;") + "<!-- end -->\n")
