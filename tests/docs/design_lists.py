@@ -86,8 +86,9 @@ def layout(lines, designs, root):
     problems = []
     folders = [f"{design}/" for design in designs]
     if entries[:len(folders)] != folders:
-        problems.append(f"howto/README.md: Layout's listing begins {entries[:len(folders)]}; "
-                        f"{FIX}, before the other folders")
+        problems.append(f"howto/README.md: Layout's listing begins "
+                        f"{entries[:len(folders)]}; {FIX}, before the other "
+                        "folders")
     problems += [f"howto/README.md: Layout names {entry}, which does not "
                  "exist" for entry in entries if not (root / entry).exists()]
     return problems

@@ -69,7 +69,8 @@ class PagesTest(unittest.TestCase):
             {"designs": [{"name": name} for name in mains]}))
         for name, main in mains.items():
             (self.root / name).mkdir(exist_ok=True)
-            (self.root / name / "README.md").write_text(f"# {name}: a {name}\n")
+            readme = self.root / name / "README.md"
+            readme.write_text(f"# {name}: a {name}\n")
             (self.root / name / "main.cpp").write_text(main)
         return self.pages("check", "README.md")
 
@@ -96,8 +97,8 @@ class PagesTest(unittest.TestCase):
             ("its end missing",
              {"b": main.format(code="int b = 5;").replace("end snippet", ""),
               "a": main.format(code="int a = 5;")}, False,
-             "README.md: b/main.cpp must have one line `// snippet five` "
-             "and, after it, one line `// end snippet five`; it has 1 and 0\n"),
+             "README.md: b/main.cpp must have one line `// snippet five` and, "
+             "after it, one line `// end snippet five`; it has 1 and 0\n"),
         ]
         for case, mains, current, output in cases:
             with self.subTest(case=case):
