@@ -19,12 +19,14 @@ void serveOrders() {
   printOrder(order1.get());
   auto order2 = std::make_unique<WhippedCreamDecorator>(order1.get());
   printOrder(order2.get());
+  // snippet fifth_order: espresso, milk, chocolate syrup (README.md shows it)
   auto order3 = std::make_unique<Espresso>();
   printOrder(order3.get());
   auto order4 = std::make_unique<MilkDecorator>(order3.get());
   printOrder(order4.get());
   auto order5 = std::make_unique<ChocolateSyrupDecorator>(order4.get());
   printOrder(order5.get());
+  // end snippet fifth_order
   auto order6 = std::make_unique<WhippedCreamDecorator>(order5.get());
   printOrder(order6.get());
   auto order7 = std::make_unique<CinnamonDecorator>(order6.get());

@@ -15,8 +15,10 @@ void serveEspresso() {
   // Built as the argument, so that clang-tidy checks the name in each flag's
   // comment against the constructor's (through make_unique it could not);
   // make_unique then moves it to the heap.
+  // snippet fifth_order: espresso, milk, chocolate syrup (README.md shows it)
   const auto espresso = std::make_unique<FlaggedEspresso>(
       FlaggedEspresso(/*milk=*/true, /*chocolateSyrup=*/true));
+  // end snippet fifth_order
   {
     const std::string description = espresso->getDescription();
     std::cout << description << '\n' << std::flush;

@@ -34,6 +34,7 @@ void serveOrders() {
   static_assert(order2.getCost() == 3);
   printOrder(order2);
 
+  // snippet fifth_order: espresso, milk, chocolate syrup (README.md shows it)
   constexpr Espresso order3{};
   static_assert(Espresso::getCost() == 3);
   printOrder(order3);
@@ -45,6 +46,7 @@ void serveOrders() {
   constexpr ChocolateSyrupDecorator<MilkDecorator<Espresso>> order5{order4};
   static_assert(order5.getCost() == 6);
   printOrder(order5);
+  // end snippet fifth_order
 
   constexpr WhippedCreamDecorator<
       ChocolateSyrupDecorator<MilkDecorator<Espresso>>>

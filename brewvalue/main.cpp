@@ -29,12 +29,14 @@ void serveOrders() {
   printOrder(order1);
   const Drink order2{WhippedCreamDecorator{std::move(order1)}};
   printOrder(order2);
+  // snippet fifth_order: espresso, milk, chocolate syrup (README.md shows it)
   Drink order3{Espresso{}};
   printOrder(order3);
   Drink order4{MilkDecorator{std::move(order3)}};
   printOrder(order4);
   Drink order5{ChocolateSyrupDecorator{std::move(order4)}};
   printOrder(order5);
+  // end snippet fifth_order
   Drink order6{WhippedCreamDecorator{std::move(order5)}};
   printOrder(order6);
   CinnamonDecorator cinnamon{std::move(order6)};

@@ -1,4 +1,4 @@
-"""Keeps each program's allocation count, and renders the README's table of them.
+"""Keeps the programs' allocation counts, and renders their table for a page.
 
     allocations.py check KEPT NAME=PROGRAM...   a run of each must match KEPT
     allocations.py write KEPT NAME=PROGRAM...   writes KEPT where it differs
@@ -146,7 +146,7 @@ def main():
     for command in (checking, writing):
         command.add_argument("kept", type=Path)
         command.add_argument("programs", nargs="+", metavar="NAME=PROGRAM")
-    rendering = sub.add_parser("table", help="renders the README's table")
+    rendering = sub.add_parser("table", help="renders tests/README.md's table")
     rendering.add_argument("libstdcxx", type=Path)
     rendering.add_argument("libcxx", type=Path)
     rendering.add_argument("output", type=Path)

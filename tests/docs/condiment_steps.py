@@ -88,7 +88,8 @@ class Block:
         found = [i for i, line in enumerate(lines) if self.quoted(line, quote)]
         if len(found) != 1:
             raise Failed(f"{self}: {len(found)} lines of {path} match "
-                         f"`{quote}`; its words must quote exactly one")
+                         f"`{quote}`; its words must quote exactly one, as "
+                         "the file reads once clang-format has formatted it")
         return found[0]
 
     def quoted(self, line, quote):

@@ -6,11 +6,16 @@ Each DESIGN's own "Add a condiment" section is followed in a scratch copy of
 the files it changes (as they were before it, if the tree has its steps
 already): none of its blocks is in place before, each after,
 and a block left out, moved or edited is named as missing. The class
-diagram's check is tried on small fixtures.
+diagram's check is tried on small fixtures. A section that cannot be
+followed (a quote that matches no line of its file, or more than one) is
+named in one line per design, and no test runs.
 """
 
 import argparse
+import contextlib
+import io
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -140,6 +145,31 @@ class InPlaceTest(unittest.TestCase):
             self.assertIn("in the tree in part", str(failed.exception))
 
 
+class UnfollowableTest(unittest.TestCase):
+    """A quote that no line matches any more, as when clang-format rewraps
+    the line it quoted, is named in one line, and no test runs."""
+
+    def test_a_quote_matching_no_line(self):
+        for design in DESIGNS:
+            with self.subTest(design=design), tempfile.TemporaryDirectory(
+                    prefix="condiment steps é ") as folder:
+                root = Path(folder)
+                block = scratch(root, design)[0]
+                name, quote = block.files[0], block.quotes[0]
+                edit(root, name, lambda text: "".join(
+                    "rewrapped " + line if block.quoted(line, quote) else line
+                    for line in text.splitlines(keepends=True)))
+                run = subprocess.run(
+                    [sys.executable, "-B", __file__, "InPlaceTest", "--root",
+                     root, "--designs", design],
+                    capture_output=True, text=True, check=False)
+                self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+                self.assertEqual(run.stderr, "")
+                self.assertEqual(run.stdout.count("\n"), 1, run.stdout)
+                self.assertIn(f"{design}/README.md", run.stdout)
+                self.assertIn(f"0 lines of {name} match `{quote}`", run.stdout)
+
+
 class DiagramTest(unittest.TestCase):
     """check_diagram: what a new diagram must gain, or hold."""
 
@@ -180,6 +210,18 @@ class DiagramTest(unittest.TestCase):
                         self.check(page, fragment, held)
 
 
+def unfollowable(design):
+    """Why DESIGN's section cannot be followed in a scratch copy, or None."""
+    with tempfile.TemporaryDirectory(prefix="condiment steps é ") as folder:
+        try:
+            for block in scratch(Path(folder), design):
+                with contextlib.redirect_stdout(io.StringIO()):
+                    block.place(Path(folder))
+        except steps.Failed as failure:
+            return f"{design}/README.md, \"{steps.SECTION}\": {failure}"
+    return None
+
+
 def main():
     global ROOT, DESIGNS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -187,6 +229,10 @@ def main():
     parser.add_argument("--designs", nargs="+", required=True)
     arguments, rest = parser.parse_known_args()
     ROOT, DESIGNS = arguments.root.resolve(), arguments.designs
+    faults = [fault for fault in map(unfollowable, DESIGNS) if fault]
+    if faults:
+        print(*faults, sep="\n")
+        sys.exit(1)
     unittest.main(argv=[sys.argv[0], *rest])
 
 

@@ -1,12 +1,14 @@
-"""Checks README.md's lists of the designs against the build's, BREW_DESIGNS.
+"""Checks the pages' lists of the designs against the build's, BREW_DESIGNS.
 
     design_lists.py --root ROOT --designs BUILD/designs.json
 
-Three places of README.md list the designs, each in BREW_DESIGNS's order:
-the Quick start's links to their READMEs, the columns of the table under
-"Side by side", and the folders under "Layout", the designs' first. Each
-row of that table has a cell for each design, and each folder the layout
-names exists.
+The lists written by hand, each in BREW_DESIGNS's order: in README.md, the
+columns of the table under "Side by side", each row with a cell for each
+design; in howto/README.md, the folders under "Layout", the designs'
+first, each folder it names existing, and the links under "Add a
+condiment" to each design's section of that name. README.md's Side by side
+also holds the region that pages.py writes from BREW_DESIGNS itself, each
+design's fifth order. A page or section missing is named in one line.
 """
 
 import argparse
@@ -15,13 +17,25 @@ import re
 import sys
 from pathlib import Path
 
-FIX = ("give it one for each design, in BREW_DESIGNS's order (README.md, "
-       "\"Add a design\")")
+FIX = ("give it one for each design, in BREW_DESIGNS's order "
+       "(howto/README.md, \"Add a design\")")
+REGION = "<!-- generated: designs fifth_order -->"
 
 
-def section(text, title):
-    """The lines under the heading `## TITLE`, up to the next `## `."""
-    lines = text.splitlines()
+class Missing(Exception):
+    """A page or a section that is not there."""
+
+
+def section(root, page, title):
+    """The lines of PAGE under the heading `## TITLE`, up to the next `## `."""
+    path = root / page
+    if not path.is_file():
+        raise Missing(f"{page}: no such page; it lists the designs under "
+                      f"\"{title}\"")
+    lines = path.read_text(encoding="utf-8").splitlines()
+    if f"## {title}" not in lines:
+        raise Missing(f"{page}: no section \"## {title}\", which lists the "
+                      "designs")
     start = lines.index(f"## {title}") + 1
     end = next((i for i in range(start, len(lines))
                 if lines[i].startswith("## ")), len(lines))
@@ -32,11 +46,12 @@ def cells(row):
     return [cell.strip() for cell in row.strip().strip("|").split("|")]
 
 
-def quick_start(lines, designs):
-    linked = [found[1] for line in lines if (found := re.fullmatch(
-        r"- \*\*\[(\w+)\]\(\1/README\.md\)\*\*.*", line))]
+def add_condiment(lines, designs):
+    linked = re.findall(r"\]\(\.\./(\w+)/README\.md#add-a-condiment[\w-]*\)",
+                        "\n".join(lines))
     if linked != designs:
-        return [f"Quick start links the READMEs of {linked}; {FIX}"]
+        return [f"howto/README.md: Add a condiment links the sections of "
+                f"{linked}; {FIX}"]
     return []
 
 
@@ -45,6 +60,9 @@ def side_by_side(lines, designs):
     if not rows:
         return ["Side by side has no table"]
     problems = []
+    if REGION not in lines:
+        problems.append(f"Side by side lacks the region {REGION}, which "
+                        "shows each design's fifth order")
     header = cells(rows[0])[1:]
     wanted = [f"[{design}]({design}/README.md)" for design in designs]
     if header != wanted:
@@ -62,16 +80,17 @@ def side_by_side(lines, designs):
 def layout(lines, designs, root):
     fence = [i for i, line in enumerate(lines) if line.startswith("```")]
     if len(fence) < 2:
-        return ["Layout has no listing of the folders"]
+        return ["howto/README.md: Layout has no listing of the folders"]
     entries = [line.split()[0] for line in lines[fence[0] + 1:fence[1]]
                if line and not line[0].isspace()]
     problems = []
     folders = [f"{design}/" for design in designs]
     if entries[:len(folders)] != folders:
-        problems.append(f"Layout's listing begins {entries[:len(folders)]}; "
-                        f"{FIX}, before the other folders")
-    problems += [f"Layout names {entry}, which does not exist" for entry in
-                 entries if not (root / entry).exists()]
+        problems.append(f"howto/README.md: Layout's listing begins "
+                        f"{entries[:len(folders)]}; {FIX}, before the other "
+                        "folders")
+    problems += [f"howto/README.md: Layout names {entry}, which does not "
+                 "exist" for entry in entries if not (root / entry).exists()]
     return problems
 
 
@@ -83,15 +102,25 @@ def main():
     args = parser.parse_args()
     designs = [design["name"] for design in json.loads(
         args.designs.read_text(encoding="utf-8"))["designs"]]
-    text = (args.root / "README.md").read_text(encoding="utf-8")
-    problems = (quick_start(section(text, "Quick start"), designs) +
-                side_by_side(section(text, "Side by side"), designs) +
-                layout(section(text, "Layout"), designs, args.root))
+    checks = [("README.md", "Side by side",
+               lambda lines: [f"README.md: {problem}" for problem in
+                              side_by_side(lines, designs)]),
+              ("howto/README.md", "Layout",
+               lambda lines: layout(lines, designs, args.root)),
+              ("howto/README.md", "Add a condiment",
+               lambda lines: add_condiment(lines, designs))]
+    problems = []
+    for page, title, check in checks:
+        try:
+            problems += check(section(args.root, page, title))
+        except Missing as missing:
+            problems.append(str(missing))
     for problem in problems:
-        print(f"README.md: {problem}")
+        print(problem)
     if problems:
         return 1
-    print(f"README.md lists the designs of BREW_DESIGNS: {', '.join(designs)}")
+    print(f"README.md and howto/README.md list the designs of BREW_DESIGNS: "
+          f"{', '.join(designs)}")
     return 0
 
 

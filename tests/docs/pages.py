@@ -14,7 +14,11 @@ come before the next marker:
     <!-- end -->
 
 For KIND `file`, NAME is a path from the project's root, shown whole in a
-```text fence. For any other KIND the region holds, verbatim, the fragment
+```text fence. For KIND `designs`, NAME is a snippet's name: the region
+shows, for each design of BUILD/designs.json in its order, a link to its
+README (from the root) with its title's tagline, then the lines of its
+main.cpp between `// snippet NAME` and `// end snippet NAME`, in a ```cpp
+fence. For any other KIND the region holds, verbatim, the fragment
 BUILD/docs/fragments/KIND/NAME.md that the build or a docs test produced.
 Each page is rendered to BUILD/docs/pages/PAGE; `check` compares it with the
 page in the tree.
@@ -56,6 +60,7 @@ class Sources:
     """Where the regions' texts are read: the staged files first, if any."""
 
     def __init__(self, root, build, staged=None):
+        self.build = build
         self.files = [root]
         self.fragments = [build / "docs" / "fragments"]
         # What makes a missing fragment: the build, when a page is checked;
@@ -72,19 +77,62 @@ class Sources:
         return next((f / name for f in folders if (f / name).exists()),
                     folders[-1] / name)
 
+    def read(self, name):
+        path = self.first(self.files, name)
+        if not path.exists():
+            raise Stale(f"no file {name}")
+        return path.read_text(encoding="utf-8")
+
     def region(self, kind, name):
         """The text between a region's markers."""
         if kind == "file":
-            text = self.first(self.files, name).read_text(encoding="utf-8")
+            text = self.read(name)
             if not text.endswith("\n"):
                 raise Stale(f"{name} does not end in a newline")
             return "```text\n" + text + "```\n"
+        if kind == "designs":
+            return self.designs(name)
         path = self.first(self.fragments, Path(kind, name + ".md"))
         if not path.exists():
             raise Stale(f"region '{kind} {name}': no fragment {path}: the "
                         f"producer of kind {kind} has not written it"
                         f"{self.remedy}")
         return path.read_text(encoding="utf-8")
+
+    def designs(self, name):
+        """Each design's link, tagline and snippet NAME, in the build's
+        order of the designs."""
+        listed = self.build / "designs.json"
+        if not listed.exists():
+            raise Stale(f"region 'designs {name}': no {listed}; configure "
+                        "the build")
+        out = []
+        for design in json.loads(listed.read_text(encoding="utf-8"))[
+                "designs"]:
+            design = design["name"]
+            title = self.read(f"{design}/README.md").partition("\n")[0]
+            tagline = title.partition(": ")[2] or title.removeprefix("# ")
+            out += [f"**[{design}]({design}/README.md)**: {tagline}.\n",
+                    "```cpp\n", *snippet(self.read(f"{design}/main.cpp"),
+                                         f"{design}/main.cpp", name),
+                    "```\n", "\n"]
+        return "".join(out[:-1])
+
+
+def snippet(text, path, name):
+    """The lines of TEXT, the file PATH, between its lines `// snippet NAME`
+    and `// end snippet NAME`, their common indentation taken off."""
+    lines = text.splitlines(keepends=True)
+    start = [i for i, line in enumerate(lines)
+             if re.fullmatch(rf"\s*// snippet {name}\b.*\n?", line)]
+    end = [i for i, line in enumerate(lines)
+           if line.strip() == f"// end snippet {name}"]
+    if len(start) != 1 or len(end) != 1 or end[0] < start[0]:
+        raise Stale(f"{path} must have one line `// snippet {name}` and, "
+                    f"after it, one line `// end snippet {name}`; it has "
+                    f"{len(start)} and {len(end)}")
+    return textwrap.dedent("".join(lines[start[0] + 1:end[0]])).splitlines(
+        keepends=True)
 
 
 def render(text, sources):

@@ -4,8 +4,12 @@
 
 A page with one generated region, its fragment made by the build or staged
 by regenerating: after `write`, `check` in the same build passes; a missing
-fragment fails, and the command the message names is one that makes it.
+fragment fails, and the command the message names is one that makes it. A
+region of the designs' snippets: each design's, in designs.json's order; a
+snippet changed makes the page stale; a marker missing is named in one line.
 """
+
+import json
 
 import shutil
 import subprocess
@@ -56,6 +60,53 @@ class PagesTest(unittest.TestCase):
                                  PAGE.format(region="new\n"))
                 checked = self.pages("check", "README.md")
                 self.assertEqual(checked.returncode, 0, checked.stdout)
+
+    def designs(self, mains):
+        """A page of one `designs` region over the designs MAINS, {name:
+        its main.cpp}, in that order; returns `check`'s run on it."""
+        self.build.mkdir(exist_ok=True)
+        (self.build / "designs.json").write_text(json.dumps(
+            {"designs": [{"name": name} for name in mains]}))
+        for name, main in mains.items():
+            (self.root / name).mkdir(exist_ok=True)
+            readme = self.root / name / "README.md"
+            readme.write_text(f"# {name}: a {name}\n")
+            (self.root / name / "main.cpp").write_text(main)
+        return self.pages("check", "README.md")
+
+    def test_the_designs_snippets(self):
+        main = ("int main() {{\n  // snippet five: the fifth\n  {code}\n"
+                "  // end snippet five\n}}\n")
+        shown = "**[{0}]({0}/README.md)**: a {0}.\n```cpp\n{1}\n```\n"
+        page = ("<!-- generated: designs five -->\n" +
+                shown.format("b", "int b = 5;") + "\n" +
+                shown.format("a", "int a = 5;") + "<!-- end -->\n")
+        (self.root / "README.md").write_text(page)
+        # (case, each design's main.cpp, whether the page is up to date,
+        # what check's output holds)
+        cases = [
+            ("as shown", {"b": main.format(code="int b = 5;"),
+                          "a": main.format(code="int a = 5;")}, True,
+             "up to date"),
+            ("the designs in another order",
+             {"a": main.format(code="int a = 5;"),
+              "b": main.format(code="int b = 5;")}, False, "stale"),
+            ("a snippet changed", {"b": main.format(code="int b = 6;"),
+                                   "a": main.format(code="int a = 5;")},
+             False, "+int b = 6;"),
+            ("its end missing",
+             {"b": main.format(code="int b = 5;").replace("end snippet", ""),
+              "a": main.format(code="int a = 5;")}, False,
+             "README.md: b/main.cpp must have one line `// snippet five` and, "
+             "after it, one line `// end snippet five`; it has 1 and 0\n"),
+        ]
+        for case, mains, current, output in cases:
+            with self.subTest(case=case):
+                checked = self.designs(mains)
+                self.assertEqual(checked.returncode, 0 if current else 1,
+                                 checked.stdout)
+                self.assertIn(output, checked.stdout)
+                self.assertNotIn("Traceback", checked.stderr)
 
     def test_a_missing_fragment_names_what_makes_it(self):
         checked = self.pages("check", "README.md")

@@ -55,7 +55,7 @@ PADDING = re.compile(r"nop|xchg\s+%ax,%ax|cs nop|data16")
 SHOWN = re.compile(r"(\S+)\s*(.*?)(?:\s+# (.*))?")
 MADE_WITH = re.compile(r"<!-- made with: (.+) -->")
 FIRST_SLOT = 0x10  # past the offset to the top and the type's information
-FOLDED = 40  # lines, past which a listing is shown folded
+FOLDED = 20  # lines, past which a listing is shown folded
 
 
 def plain(name):
