@@ -42,12 +42,6 @@
     return scripts.get(src);
   };
 
-  // A report's frames name the module by its data: URL, the whole
-  // WebAssembly in base64: shown cut short.
-  const readable = (report) =>
-    report.replace(/\(data:application\/octet-stream;base64,[^)]*\)/g,
-      "(data:application/octet-stream;base64,…)");
-
   let heading = document.getElementById("lessons-heading");
   if (!heading) {
     heading = element("h2", { id: "lessons-heading", textContent: "Lessons" });
@@ -94,7 +88,7 @@
         (/AddressSanitizer/.test(result.report)
           ? "AddressSanitizer reported:" : "No sanitizer report.");
       parts.output.textContent = result.output;
-      parts.report.textContent = readable(result.report);
+      parts.report.textContent = result.report;
       region.dataset.state = "done";
     } catch (error) {
       parts.status.textContent = `The run failed: ${error.message}`;
