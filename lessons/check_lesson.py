@@ -69,10 +69,11 @@ its leading and trailing blanks.
 
   check_lesson.py page LESSON.cpp... --reports DIR --out FILE [--modules DIR]
     Writes the page's lesson data, a script that sets brewLessons: each
-    lesson's prose and code, its browser expectation, and the report that
-    each of its compile-time tests got in this build (DIR/TEST.json, from
-    --report); with --modules, the bytes of each lesson's two modules there
-    (NAME.js and NAME_mended.js).
+    lesson's prose, its code as [line number, line] without the test
+    annotations above (numbered as in the file), its browser expectation,
+    and the report that each of its compile-time tests got in this build
+    (DIR/TEST.json, from --report); with --modules, the bytes of each
+    lesson's two modules there (NAME.js and NAME_mended.js).
 """
 
 import argparse
@@ -261,6 +262,14 @@ def add_line(check, found, where, text):
         line.high = (float("inf") if found["later"] else
                      int(found["high"] or found["low"]))
     check.lines.append(line)
+
+
+def annotation(source):
+    """Whether the line is one of the lesson's test annotations (an
+    expectation, a table cell, an output line), which the page's listing
+    leaves out."""
+    return bool(EXPECTATION.fullmatch(source) or TABLE_CELL.fullmatch(source)
+                or OUTPUT.fullmatch(source))
 
 
 def read_prose(lesson, sources):
@@ -686,7 +695,9 @@ def page_data(args):
     for lesson in lessons:
         entry = {"name": lesson.name, "design": lesson.design,
                  "file": f"lessons/{lesson.path.name}",
-                 "code": lesson.path.read_text(encoding="utf-8"),
+                 "code": [[number, source] for number, source in enumerate(
+                     lesson.path.read_text(encoding="utf-8").splitlines(), 1)
+                          if not annotation(source)],
                  **lesson.prose, "native": [], "built": [],
                  "output": lesson.output}
         for tool, check in lesson.checks.items():
