@@ -48,8 +48,9 @@ its leading and trailing blanks.
     line as the tables write it, and writes it to FILE; a failing run
     removes FILE, and says the line it expected and missed, and the printed
     line nearest to it. --report writes what the run gave as JSON (the
-    tool's version and the report's lines), for the page; --record-only
-    then passes whatever the run gave.
+    tool's version, the report's lines, the whole report: all it printed
+    from the report's first line on, and the last run's status), for the
+    page; --record-only then passes whatever the run gave.
     With --clean, or for a tool that does not catch the lesson (not
     caught), each run must instead exit with status 0 and print no
     diagnostic (a compiler nothing at all), and a program must print the
@@ -71,9 +72,10 @@ its leading and trailing blanks.
     Writes the page's lesson data, a script that sets brewLessons: each
     lesson's prose, its code as [line number, line] without the test
     annotations above (numbered as in the file), its browser expectation,
-    and the report that each of its compile-time tests got in this build
-    (DIR/TEST.json, from --report); with --modules, the bytes of each
-    lesson's two modules there (NAME.js and NAME_mended.js).
+    the report that each of its compile-time tests got in this build and
+    the whole report of each native run-time test (DIR/TEST.json, from
+    --report); with --modules, the bytes of each lesson's two modules
+    there (NAME.js and NAME_mended.js).
 """
 
 import argparse
@@ -550,6 +552,20 @@ def clean_verdict(lesson, args, status, diagnostics, output):
     return problems
 
 
+def whole_report(diagnostics, found, root):
+    """What the tool printed from its report's first line on, the
+    project's folder left out of its paths; empty when it gave no report."""
+    if not found:
+        return ""
+    printed = diagnostics.splitlines()
+    start = next(index for index, text in enumerate(printed)
+                 if text.strip() == found[0])
+    whole = "\n".join(printed[start:])
+    for folder in {str(root), str(root.resolve())}:
+        whole = whole.replace(folder + "/", "")
+    return whole
+
+
 def check_lesson(args):
     """Runs one lesson test."""
     args.lesson = Path(args.lesson)
@@ -587,7 +603,9 @@ def check_lesson(args):
         Path(args.report).write_text(json.dumps({
             "tool": args.tool, "program": Path(args.argv[0]).name,
             "version": args.version_line, "passed": not problems,
-            "lines": shown}, ensure_ascii=False) + "\n", encoding="utf-8")
+            "lines": shown, "whole": whole_report(runs[-1][1], found, root),
+            "status": status},
+            ensure_ascii=False) + "\n", encoding="utf-8")
     if problems:
         print("ran:", " ".join(args.argv))
         for exitcode, diagnostics, output in runs:
@@ -716,9 +734,14 @@ def page_data(args):
                         (Path(args.modules) / f"{lesson.name}{form}.js")
                         .stat().st_size for form in ("", "_mended")]
             elif tool in RUN_TIME:
+                path = Path(args.reports) / f"lesson.{lesson.name}.{tool}.json"
+                got = (json.loads(path.read_text(encoding="utf-8"))
+                       if path.exists() else {"whole": "", "status": None})
                 entry["native"].append({
-                    "tool": TOOL_NAMES[tool], "caughtBy": check.caught_by,
+                    "tool": TOOL_NAMES[tool], "check": tool,
+                    "caughtBy": check.caught_by, "status": got["status"],
                     "line": re.sub(r"\[\[\d+\]\]", "…", first),
+                    "whole": got["whole"],
                     "notInBrowser": NOT_IN_BROWSER.get(tool, "")})
             else:
                 path = Path(args.reports) / f"lesson.{lesson.name}.{tool}.json"

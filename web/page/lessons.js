@@ -125,6 +125,12 @@
         element("strong", { textContent: "Natively: " }),
         ...prose(native.caughtBy), "; its report begins ",
         element("code", { textContent: native.line })));
+      if (native.whole) {
+        article.append(element("details", { className: "lesson-native-whole" },
+          element("summary", { textContent:
+            `${native.tool}'s whole report, as this site's build got it natively` }),
+          block("lesson-native-report", native.whole)));
+      }
       if (native.notInBrowser) {
         article.append(element("p", { className: "lesson-not-run" },
           element("strong", { textContent: "Not run in the browser: " }),

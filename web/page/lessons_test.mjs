@@ -42,18 +42,19 @@ function lessonsFromFiles() {
     .lessons;
 }
 
-// check_lesson.py's verdict on what the page showed of one run.
-function verdict(lesson, shown, how) {
+// check_lesson.py's verdict on what the page showed of one run of the tool.
+function verdict(lesson, shown, how, tool = "browser-asan") {
   const report = join(scratch, "report.txt");
   const output = join(scratch, "output.txt");
   writeFileSync(report, shown.report);
   writeFileSync(output, shown.output);
   const checked = spawnSync(python, ["-B", checker, "check", "--lesson",
-    join(lessonsDir, `${lesson}.cpp`), "--tool", "browser-asan", ...how,
+    join(lessonsDir, `${lesson}.cpp`), "--tool", tool, ...how,
     "--given", report, output, "--given-status", String(shown.status)],
   { encoding: "utf8" });
-  return checked.status === 0 ? null : checked.stdout.split("\n")
-    .filter((line) => line.startsWith("FAILED")).join("; ");
+  if (checked.status === 0) return null;
+  const failed = checked.stdout.split("\n").filter((line) => line.startsWith("FAILED"));
+  return failed.length ? failed.join("; ") : `check_lesson.py: ${checked.stderr}`;
 }
 
 // Presses a lesson's button and reads its report region once it is done.
@@ -159,6 +160,20 @@ try {
         fail(`${lesson.name}: ${built.tool}'s report is not named as from the build, with its version`);
       }
     }
+    // Each native tool's whole report, as the build got it: every line its
+    // test checks, not the first alone.
+    const wholes = await article.locator(".lesson-native-report").allTextContents();
+    // The status of the build's run, from the data the page read.
+    const statuses = await page.evaluate((name) => window.brewLessons.lessons
+      .find((entry) => entry.name === name).native.map((native) => native.status),
+    lesson.name);
+    lesson.native.forEach((native, index) => {
+      const status = String(statuses[index]);
+      const wrong = index < wholes.length ? verdict(lesson.name,
+        { report: wholes[index], output: "", status },
+        ["--exitcode", status], native.check) : "not shown";
+      if (wrong) fail(`${lesson.name}: ${native.tool}'s whole report: ${wrong}`);
+    });
     for (const native of lesson.native) {
       if (native.notInBrowser && !text.includes(`Not run in the browser: ${native.tool}`)) {
         fail(`${lesson.name}: does not say that ${native.tool} is not run in the browser`);
@@ -191,15 +206,19 @@ try {
     if (wrong) fail(`Run ${lesson.name} mended: ${wrong}`);
   }
 
-  // Each caught lesson's report as its run left it, with its code open: at
-  // 390 px no report scrolls sideways, and axe-core finds nothing.
+  // Each caught lesson's report as its run left it, with its code and its
+  // native reports open: at 390 px no report scrolls sideways, and axe-core
+  // finds nothing.
   for (const lesson of lessons.filter((entry) => entry.browser?.caughtBy)) {
     await press(page, lesson.name, false);
-    await page.locator(`#lesson-${lesson.name} details summary`).click();
+    for (const summary of await page.locator(`#lesson-${lesson.name} details summary`).all()) {
+      await summary.click();
+    }
   }
   for (const width of [1400, 390]) {
     await page.setViewportSize({ width, height: 900 });
-    const wide = await page.locator(".lesson-asan, .lesson-output, .lesson-built-lines")
+    const wide = await page.locator(
+      ".lesson-asan, .lesson-output, .lesson-built-lines, .lesson-native-report")
       .evaluateAll((blocks) => blocks.filter((block) =>
         block.scrollWidth > block.clientWidth + 1).map((block) =>
         `${block.closest("article").id} .${block.className}`));
