@@ -3,12 +3,13 @@
 // each run-time lesson's report, run twice with ASan asked for two exit
 // statuses, is checked against the browser's lines in the lesson's file by
 // check_lesson.py, as the module tests check it under node, and its mend
-// must run clean with the lesson's output, and the status line says what
-// the run gave, in words: the status checked is the one it says; each
-// lesson's code is listed without its test annotations, numbered as in the
-// file; the reports wrap at 390 px, and axe-core finds nothing in the
-// section at either width; each compile-time report is shown as from the
-// build, with its compiler and version.
+// must run clean with the lesson's output; the status line says what the
+// run gave, in words, and the status checked is the one it says; each
+// native tool's whole report shown is checked against that tool's lines;
+// each lesson's code is listed without its test annotations, numbered as
+// in the file; the reports wrap at 390 px, and axe-core finds nothing in
+// the section at either width; each compile-time report is shown as from
+// the build, with its compiler and version.
 //   node lessons_test.mjs SITE CHROMIUM PYTHON LESSONS_DIR
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
