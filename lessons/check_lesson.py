@@ -42,7 +42,9 @@ its leading and trailing blanks.
     compiler's or clang-tidy's report must also go when its cause is turned
     off: a warning's -Wno- flag, -E (preprocessing only) for a compiler's
     error, --checks=-CHECK for clang-tidy; so a text that the lesson prints
-    (#pragma message, #error) does not pass. A report runs until the next
+    (#pragma message, #error) does not pass; and an ASan report must name
+    none of the project's files in a frame of the standard library's or
+    the allocator's functions. A report runs until the next
     diagnostic, the end of an ASan report (its SUMMARY line) or of a
     valgrind error (its blank line). Prints "matched: LINE", the report
     line as the tables write it, and writes it to FILE; a failing run
@@ -126,6 +128,13 @@ REPORT_END = re.compile(
     r"|\d+ (warnings?|errors?)( and \d+ errors?)? generated\."
     r"|SUMMARY: AddressSanitizer: .*"
     r"|==\d+== ?")
+
+# A frame of an AddressSanitizer report that names a file: its function and
+# the file; and the functions that are the libraries', not the project's.
+FRAME = re.compile(r"#\d+ 0x[0-9a-fA-F]+ in (?P<function>.*) "
+                   r"(?P<file>[^\s()]+?):\d+(?::\d+)?")
+LIBRARY_FUNCTION = re.compile(r"std::.*|operator (new|delete)\b.*"
+                              r"|(malloc|calloc|realloc|free)\b.*")
 
 # How a reader runs each tool's command, from the project's root.
 SEE_IT_WITH = {
@@ -419,6 +428,22 @@ def search(printed, lines):
     return best
 
 
+def misnamed_frames(printed, root):
+    """The frames of an ASan report that name one of the project's files
+    for a function of the standard library or of the allocator, whose code
+    is never in them: a report whose lines are read wrongly."""
+    base = root.resolve()
+    misnamed = []
+    for text in printed:
+        frame = FRAME.fullmatch(text)
+        if not frame or not LIBRARY_FUNCTION.fullmatch(frame["function"]):
+            continue
+        named = (root / frame["file"]).resolve()
+        if named.is_relative_to(base) and named.is_file():
+            misnamed.append(text)
+    return misnamed
+
+
 def nearest(expected, printed, root):
     """The printed line most like the expected one, or None."""
     if not printed:
@@ -523,6 +548,9 @@ def verdict(args, lines, status, printed, wanted):
         problems += [f"expected: {expected}",
                      f"nearest:  {closest if closest else '(nothing printed)'}"]
         return None, problems
+    if args.tool in ("asan", "browser-asan"):
+        problems += [f"a library's frame named by the project's file: {text}"
+                     for text in misnamed_frames(printed, args.lesson.parent.parent)]
     again = turned_off(args.tool, result.found[0], args.argv)
     if again:
         _, output, _ = run_command(again[0], args)
