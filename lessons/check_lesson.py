@@ -44,9 +44,9 @@ its leading and trailing blanks.
     error, --checks=-CHECK for clang-tidy; so a text that the lesson prints
     (#pragma message, #error) does not pass; and an ASan report must name
     none of the project's files in a frame of the standard library's or
-    the allocator's functions. A report runs until the next
-    diagnostic, the end of an ASan report (its SUMMARY line) or of a
-    valgrind error (its blank line). Prints "matched: LINE", the report
+    the allocator's functions. A report runs until the next diagnostic,
+    the end of an ASan report (its SUMMARY line) or of a valgrind error
+    (its blank line). Prints "matched: LINE", the report
     line as the tables write it, and writes it to FILE; a failing run
     removes FILE, and says the line it expected and missed, and the printed
     line nearest to it. --report writes what the run gave as JSON (the
