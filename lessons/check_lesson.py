@@ -549,8 +549,9 @@ def verdict(args, lines, status, printed, wanted):
                      f"nearest:  {closest if closest else '(nothing printed)'}"]
         return None, problems
     if args.tool in ("asan", "browser-asan"):
+        root = args.lesson.parent.parent
         problems += [f"a library's frame named by the project's file: {text}"
-                     for text in misnamed_frames(printed, args.lesson.parent.parent)]
+                     for text in misnamed_frames(printed, root)]
     again = turned_off(args.tool, result.found[0], args.argv)
     if again:
         _, output, _ = run_command(again[0], args)

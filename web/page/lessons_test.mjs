@@ -83,7 +83,8 @@ function wordsWrong(shown, caught) {
   const reported = /AddressSanitizer reported/.test(shown.said);
   const nothing = /No sanitizer report\./.test(shown.said);
   if (!caught) {
-    return nothing && !reported ? null : `says "${shown.said}" of a run that must be clean`;
+    return nothing && !reported ? null
+      : `says "${shown.said}" of a run that must be clean`;
   }
   const kind = /AddressSanitizer: ([\w-]+)/.exec(caught)[1];
   return shown.said.includes(`AddressSanitizer reported a ${kind}`) && !nothing
@@ -212,7 +213,8 @@ try {
   // finds nothing.
   for (const lesson of lessons.filter((entry) => entry.browser?.caughtBy)) {
     await press(page, lesson.name, false);
-    for (const summary of await page.locator(`#lesson-${lesson.name} details summary`).all()) {
+    const summaries = page.locator(`#lesson-${lesson.name} details summary`);
+    for (const summary of await summaries.all()) {
       await summary.click();
     }
   }
