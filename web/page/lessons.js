@@ -62,8 +62,8 @@
     return made;
   };
   // The lesson's code, its lines numbered as in the file (the test
-  // annotations left out): a region of its own that scrolls, and so takes
-  // the focus, since code is not wrapped.
+  // annotations left out): a named group that scrolls sideways, since code
+  // is not wrapped, and so takes the focus.
   const listing = (lesson) => {
     const made = element("pre", { className: "lesson-code", tabIndex: 0 },
       element("code", {}, ...lesson.code.map(([number, text]) => {
