@@ -42,14 +42,17 @@ its leading and trailing blanks.
     compiler's or clang-tidy's report must also go when its cause is turned
     off: a warning's -Wno- flag, -E (preprocessing only) for a compiler's
     error, --checks=-CHECK for clang-tidy; so a text that the lesson prints
-    (#pragma message, #error) does not pass. A report runs until the next
-    diagnostic, the end of an ASan report (its SUMMARY line) or of a
-    valgrind error (its blank line). Prints "matched: LINE", the report
+    (#pragma message, #error) does not pass; and an ASan report must name
+    none of the project's files in a frame of the standard library's or
+    the allocator's functions. A report runs until the next diagnostic,
+    the end of an ASan report (its SUMMARY line) or of a valgrind error
+    (its blank line). Prints "matched: LINE", the report
     line as the tables write it, and writes it to FILE; a failing run
     removes FILE, and says the line it expected and missed, and the printed
     line nearest to it. --report writes what the run gave as JSON (the
-    tool's version and the report's lines), for the page; --record-only
-    then passes whatever the run gave.
+    tool's version, the report's lines, the whole report: all it printed
+    from the report's first line on, and the last run's status), for the
+    page; --record-only then passes whatever the run gave.
     With --clean, or for a tool that does not catch the lesson (not
     caught), each run must instead exit with status 0 and print no
     diagnostic (a compiler nothing at all), and a program must print the
@@ -69,10 +72,12 @@ its leading and trailing blanks.
 
   check_lesson.py page LESSON.cpp... --reports DIR --out FILE [--modules DIR]
     Writes the page's lesson data, a script that sets brewLessons: each
-    lesson's prose and code, its browser expectation, and the report that
-    each of its compile-time tests got in this build (DIR/TEST.json, from
-    --report); with --modules, the bytes of each lesson's two modules there
-    (NAME.js and NAME_mended.js).
+    lesson's prose, its code as [line number, line] without the test
+    annotations above (numbered as in the file), its browser expectation,
+    the report that each of its compile-time tests got in this build and
+    the whole report of each native run-time test (DIR/TEST.json, from
+    --report); with --modules, the bytes of each lesson's two modules
+    there (NAME.js and NAME_mended.js).
 """
 
 import argparse
@@ -123,6 +128,13 @@ REPORT_END = re.compile(
     r"|\d+ (warnings?|errors?)( and \d+ errors?)? generated\."
     r"|SUMMARY: AddressSanitizer: .*"
     r"|==\d+== ?")
+
+# A frame of an AddressSanitizer report that names a file: its function and
+# the file; and the functions that are the libraries', not the project's.
+FRAME = re.compile(r"#\d+ 0x[0-9a-fA-F]+ in (?P<function>.*) "
+                   r"(?P<file>[^\s()]+?):\d+(?::\d+)?")
+LIBRARY_FUNCTION = re.compile(r"std::.*|operator (new|delete)\b.*"
+                              r"|(malloc|calloc|realloc|free)\b.*")
 
 # How a reader runs each tool's command, from the project's root.
 SEE_IT_WITH = {
@@ -261,6 +273,14 @@ def add_line(check, found, where, text):
         line.high = (float("inf") if found["later"] else
                      int(found["high"] or found["low"]))
     check.lines.append(line)
+
+
+def annotation(source):
+    """Whether the line is one of the lesson's test annotations (an
+    expectation, a table cell, an output line), which the page's listing
+    leaves out."""
+    return bool(EXPECTATION.fullmatch(source) or TABLE_CELL.fullmatch(source)
+                or OUTPUT.fullmatch(source))
 
 
 def read_prose(lesson, sources):
@@ -408,6 +428,22 @@ def search(printed, lines):
     return best
 
 
+def misnamed_frames(printed, root):
+    """The frames of an ASan report that name one of the project's files
+    for a function of the standard library or of the allocator, whose code
+    is never in them: a report whose lines are read wrongly."""
+    base = root.resolve()
+    misnamed = []
+    for text in printed:
+        frame = FRAME.fullmatch(text)
+        if not frame or not LIBRARY_FUNCTION.fullmatch(frame["function"]):
+            continue
+        named = (root / frame["file"]).resolve()
+        if named.is_relative_to(base) and named.is_file():
+            misnamed.append(text)
+    return misnamed
+
+
 def nearest(expected, printed, root):
     """The printed line most like the expected one, or None."""
     if not printed:
@@ -512,6 +548,10 @@ def verdict(args, lines, status, printed, wanted):
         problems += [f"expected: {expected}",
                      f"nearest:  {closest if closest else '(nothing printed)'}"]
         return None, problems
+    if args.tool in ("asan", "browser-asan"):
+        root = args.lesson.parent.parent
+        problems += [f"a library's frame named by the project's file: {text}"
+                     for text in misnamed_frames(printed, root)]
     again = turned_off(args.tool, result.found[0], args.argv)
     if again:
         _, output, _ = run_command(again[0], args)
@@ -539,6 +579,20 @@ def clean_verdict(lesson, args, status, diagnostics, output):
         problems.append("its output is not the lesson's 'output:' lines: "
                         + json.dumps(lesson.output))
     return problems
+
+
+def whole_report(diagnostics, found, root):
+    """What the tool printed from its report's first line on, the
+    project's folder left out of its paths; empty when it gave no report."""
+    if not found:
+        return ""
+    printed = diagnostics.splitlines()
+    start = next(index for index, text in enumerate(printed)
+                 if text.strip() == found[0])
+    whole = "\n".join(printed[start:])
+    for folder in {str(root), str(root.resolve())}:
+        whole = whole.replace(folder + "/", "")
+    return whole
 
 
 def check_lesson(args):
@@ -578,7 +632,9 @@ def check_lesson(args):
         Path(args.report).write_text(json.dumps({
             "tool": args.tool, "program": Path(args.argv[0]).name,
             "version": args.version_line, "passed": not problems,
-            "lines": shown}, ensure_ascii=False) + "\n", encoding="utf-8")
+            "lines": shown, "whole": whole_report(runs[-1][1], found, root),
+            "status": status},
+            ensure_ascii=False) + "\n", encoding="utf-8")
     if problems:
         print("ran:", " ".join(args.argv))
         for exitcode, diagnostics, output in runs:
@@ -686,7 +742,9 @@ def page_data(args):
     for lesson in lessons:
         entry = {"name": lesson.name, "design": lesson.design,
                  "file": f"lessons/{lesson.path.name}",
-                 "code": lesson.path.read_text(encoding="utf-8"),
+                 "code": [[number, source] for number, source in enumerate(
+                     lesson.path.read_text(encoding="utf-8").splitlines(), 1)
+                          if not annotation(source)],
                  **lesson.prose, "native": [], "built": [],
                  "output": lesson.output}
         for tool, check in lesson.checks.items():
@@ -705,9 +763,14 @@ def page_data(args):
                         (Path(args.modules) / f"{lesson.name}{form}.js")
                         .stat().st_size for form in ("", "_mended")]
             elif tool in RUN_TIME:
+                path = Path(args.reports) / f"lesson.{lesson.name}.{tool}.json"
+                got = (json.loads(path.read_text(encoding="utf-8"))
+                       if path.exists() else {"whole": "", "status": None})
                 entry["native"].append({
-                    "tool": TOOL_NAMES[tool], "caughtBy": check.caught_by,
+                    "tool": TOOL_NAMES[tool], "check": tool,
+                    "caughtBy": check.caught_by, "status": got["status"],
                     "line": re.sub(r"\[\[\d+\]\]", "…", first),
+                    "whole": got["whole"],
                     "notInBrowser": NOT_IN_BROWSER.get(tool, "")})
             else:
                 path = Path(args.reports) / f"lesson.{lesson.name}.{tool}.json"

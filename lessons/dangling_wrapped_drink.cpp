@@ -35,12 +35,12 @@ int main() {
   // asan: #… 0x… in main …/lessons/dangling_wrapped_drink.cpp:[[#@LINE+10]]
   // asan: freed by thread T0 here:
   // asan: #… 0x… in main …/lessons/dangling_wrapped_drink.cpp:[[#@LINE+7]]
-  // browser-asan caught by: emscripten's AddressSanitizer, in the page: the same heap-use-after-free, but a READ of size 4, not 8 (a pointer is 4 bytes in WebAssembly), in `MilkDecorator::getDescription`, of the espresso freed in `main` (named `__original_main` there); its frames have no file and line
+  // browser-asan caught by: emscripten's AddressSanitizer, in the page: the same heap-use-after-free, but a READ of size 4, not 8 (a pointer is 4 bytes in WebAssembly), in `MilkDecorator::getDescription`, of the espresso freed in `main` (named `__original_main` there); its frames name the project's files and lines, as the native ones do
   // browser-asan: ==…==ERROR: AddressSanitizer: heap-use-after-free on address 0x… at pc 0x… bp 0x… sp 0x…
   // browser-asan: READ of size 4 at 0x… thread T0
-  // browser-asan: #0 0x… in MilkDecorator::getDescription() const…
+  // browser-asan: #0 0x… in MilkDecorator::getDescription() const …/brewstack/condiments.h:…
   // browser-asan: freed by thread T0 here:
-  // browser-asan: #… 0x… in __original_main…
+  // browser-asan: #… 0x… in __original_main …/lessons/dangling_wrapped_drink.cpp:[[#@LINE+1]]
   espresso.reset();
   printOrder(milk.get());
 #endif

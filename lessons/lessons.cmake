@@ -11,6 +11,17 @@ set(BREW_LESSON_NAMES
     condiment_chosen_at_run_time
     milk_twice_by_deduction)
 
+# The compile flags, under GCC and Clang, of a run-time lesson's programs,
+# for its native tests (lessons/CMakeLists.txt) and the page's whole native
+# reports (web/lessons/): debug information, and no sanitizer but the
+# lesson's tool's, since a configuration's own (the asan preset adds UBSan)
+# would report first; and ASan's, with sized deallocation, without which
+# Clang (every version tried, 13 to 16) never checks the size given to
+# delete.
+set(BREW_LESSON_PROGRAM_FLAGS -g -fno-sanitize=all)
+set(BREW_LESSON_ASAN_FLAGS -fsanitize=address -fno-omit-frame-pointer
+                           -fsized-deallocation)
+
 # Sets FILES to the lessons' files and CHECKS to their tests, as
 # check_lesson.py lists them from the files: a list of "LESSON TOOL DESIGN
 # ..." entries. Configure runs again when a lesson's file changes.

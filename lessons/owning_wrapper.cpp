@@ -70,12 +70,12 @@ int main() {
   // memcheck: ==…==  Address 0x… is 0 bytes inside a block of size … free'd
   // memcheck: ==…==    by 0x…: ~OwningMilkDecorator (…/owning_wrapper.cpp:[[#@LINE-32]])
   // memcheck or: ==…==    by 0x…: (anonymous namespace)::OwningMilkDecorator::~OwningMilkDecorator() (…/owning_wrapper.cpp:[[#@LINE-33]])
-  // browser-asan caught by: emscripten's AddressSanitizer, in the page: the same heap-use-after-free, after the program's own lines, but a WRITE of size 4, not 8 (a pointer is 4 bytes in WebAssembly), in `IBeverage::~IBeverage` (which the native build inlines into `main`), on the drink that `~OwningMilkDecorator` freed; its frames have no file and line
+  // browser-asan caught by: emscripten's AddressSanitizer, in the page: the same heap-use-after-free, after the program's own lines, but a WRITE of size 4, not 8 (a pointer is 4 bytes in WebAssembly), in `IBeverage::~IBeverage` (which the native build inlines into `main`), on the drink that `~OwningMilkDecorator` freed; its frames name the project's files and lines, as the native ones do
   // browser-asan: ==…==ERROR: AddressSanitizer: heap-use-after-free on address 0x… at pc 0x… bp 0x… sp 0x…
   // browser-asan: WRITE of size 4 at 0x… thread T0
-  // browser-asan: #0 0x… in IBeverage::~IBeverage()…
+  // browser-asan: #0 0x… in IBeverage::~IBeverage() …/brewstack/beverage.h:…
   // browser-asan: freed by thread T0 here:
-  // browser-asan: #… 0x… in (anonymous namespace)::OwningMilkDecorator::~OwningMilkDecorator()…
+  // browser-asan: #… 0x… in (anonymous namespace)::OwningMilkDecorator::~OwningMilkDecorator() …/lessons/owning_wrapper.cpp:[[#@LINE-39]]
   // output: You ordered: Shot of espresso, with milk
   // output: cost of the drink is: $5
   // output:

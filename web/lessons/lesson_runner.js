@@ -2,7 +2,9 @@
 // way in the page and under node: brewRunLesson(create, exitcode) resolves
 // to {status, output, report}: the exit status, which ASan's exitcode
 // option sets when it reports, what the program printed on standard output
-// and what went to standard error.
+// and what went to standard error. The module's line table
+// (create.sourceLines, which the build appends to it) goes to its
+// AddressSanitizer, which names the project's frames by file and line.
 "use strict";
 
 function brewRunLesson(create, exitcode) {
@@ -21,6 +23,7 @@ function brewRunLesson(create, exitcode) {
     try {
       create({
         ASAN_OPTIONS: `exitcode=${exitcode}`,
+        sourceLines: create.sourceLines,
         print: (line) => output.push(line),
         printErr: (line) => report.push(line),
         // The module is built with EXIT_RUNTIME: every end of the program,

@@ -42,12 +42,6 @@
     return scripts.get(src);
   };
 
-  // A report's frames name the module by its data: URL, the whole
-  // WebAssembly in base64: shown cut short.
-  const readable = (report) =>
-    report.replace(/\(data:application\/octet-stream;base64,[^)]*\)/g,
-      "(data:application/octet-stream;base64,…)");
-
   let heading = document.getElementById("lessons-heading");
   if (!heading) {
     heading = element("h2", { id: "lessons-heading", textContent: "Lessons" });
@@ -60,10 +54,27 @@
     "reported; the compilers' and clang-tidy's reports are shown as this " +
     "site's build got them.");
   const body = element("div", { id: "lessons-body" });
-  // A report's lines are long: each block scrolls rather than the page.
-  const block = (className) => {
-    const made = element("pre", { className });
+  // A report's lines are long: each block wraps them, so that a narrow
+  // screen reads them without scrolling sideways.
+  const block = (className, textContent = "") => {
+    const made = element("pre", { className, textContent });
+    Object.assign(made.style, { whiteSpace: "pre-wrap", overflowWrap: "anywhere" });
+    return made;
+  };
+  // The lesson's code, its lines numbered as in the file (the test
+  // annotations left out): a named group that scrolls sideways, since code
+  // is not wrapped, and so takes the focus.
+  const listing = (lesson) => {
+    const made = element("pre", { className: "lesson-code", tabIndex: 0 },
+      element("code", {}, ...lesson.code.map(([number, text]) => {
+        const gutter = element("span", { className: "lesson-line-number",
+          textContent: String(number).padStart(3) + "  " });
+        gutter.style.userSelect = "none";
+        return element("span", { className: "lesson-line" }, gutter, `${text}\n`);
+      })));
     made.style.overflowX = "auto";
+    made.setAttribute("role", "group");
+    made.setAttribute("aria-label", `${lesson.file}, numbered as in the file`);
     return made;
   };
   const opener = element("details", { id: "lessons-open" },
@@ -86,15 +97,17 @@
     try {
       await Promise.all([load("lessons/lesson_runner.js"), load(src)]);
       const result = await window.brewRunLesson(window[create], asked);
-      region.dataset.status = String(result.status);
-      region.dataset.form = mended ? "mended" : "lesson";
-      parts.status.textContent = `${mended ? "Mended" : "As it is"}: exit ` +
-        `status ${result.status} (AddressSanitizer was asked to exit with ` +
-        `${asked} if it reports). ` +
-        (/AddressSanitizer/.test(result.report)
-          ? "AddressSanitizer reported:" : "No sanitizer report.");
+      // The words from what the run gave: the kind of error ASan names in
+      // its report, and the status the program really exited with.
+      const kind = /ERROR: AddressSanitizer: ([\w-]+)/.exec(result.report);
+      parts.status.textContent = `${mended ? "Mended" : "As it is"}: ` + (kind
+        ? `AddressSanitizer reported a ${kind[1]}, below, and ended the ` +
+          `program: exit status ${result.status} (the status it was asked ` +
+          `to end it with: ${asked}).`
+        : `the program ran to its end: exit status ${result.status}. No ` +
+          "sanitizer report.");
       parts.output.textContent = result.output;
-      parts.report.textContent = readable(result.report);
+      parts.report.textContent = result.report;
       region.dataset.state = "done";
     } catch (error) {
       parts.status.textContent = `The run failed: ${error.message}`;
@@ -112,6 +125,12 @@
         element("strong", { textContent: "Natively: " }),
         ...prose(native.caughtBy), "; its report begins ",
         element("code", { textContent: native.line })));
+      if (native.whole) {
+        article.append(element("details", { className: "lesson-native-whole" },
+          element("summary", { textContent:
+            `${native.tool}'s whole report, as this site's build got it natively` }),
+          block("lesson-native-report", native.whole)));
+      }
       if (native.notInBrowser) {
         article.append(element("p", { className: "lesson-not-run" },
           element("strong", { textContent: "Not run in the browser: " }),
@@ -134,9 +153,9 @@
       report: block("lesson-asan"),
     };
     region.append(region.parts.status,
-      element("h5", { textContent: "What the program printed" }),
+      element("h4", { textContent: "What the program printed" }),
       region.parts.output,
-      element("h5", { textContent: "What went to standard error" }),
+      element("h4", { textContent: "What went to standard error" }),
       region.parts.report);
     const runIt = element("button", { type: "button",
       textContent: `Run ${lesson.name}` });
@@ -163,8 +182,7 @@
         element("strong", { textContent: `${report.tool} (${from}): ` }),
         ...prose(report.caughtBy)));
       built.append(report.passed
-        ? element("pre", { className: "lesson-built-lines",
-          textContent: report.lines.join("\n") })
+        ? block("lesson-built-lines", report.lines.join("\n"))
         : element("p", { className: "lesson-built-missing",
           textContent: report.program
             ? `${report.program} did not give the lesson's report in this build.`
@@ -192,7 +210,7 @@
           element("code", { textContent: "BREW_MENDED" }), ")"),
         element("details", {},
           element("summary", { textContent: `The code: ${lesson.file}` }),
-          element("pre", {}, element("code", { textContent: lesson.code }))));
+          listing(lesson)));
       if (lesson.browser) browserPart(lesson, article);
       if (lesson.built.length) builtPart(lesson, article);
       body.append(article);
