@@ -112,3 +112,62 @@ function(brew_program_copy copy program)
   add_executable(${copy} ${sources})
   target_link_libraries(${copy} PRIVATE ${libraries})
 endfunction()
+
+# Adds the design's kit, DESIGN_kit (DESIGN is the current folder's name),
+# from SOURCE... beside kit.h in the design's folder: how the design makes
+# any drink of the menu's steps, in its own way, and asks it, for the page,
+# the benchmarks and the docs' tests. It links LIBRARY and the menu, and
+# carries no exceptions, as the menu; no design's library or program links
+# it, and kit.h is in no library's HEADERS set. Those that compile its
+# sources again with their own flags find them with brew_library_sources.
+#   brew_kit(LIBRARY SOURCE...)
+function(brew_kit library)
+  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME design)
+  add_library(${design}_kit STATIC ${ARGN})
+  target_link_libraries(${design}_kit PUBLIC ${library} brew_menu
+                        PRIVATE brew_warnings)
+  target_compile_options(
+    ${design}_kit
+    PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang,AppleClang>:-fno-exceptions>)
+endfunction()
+
+# Sets OUT to every library TARGET links, directly or through the libraries
+# it links, by name, with $<LINK_ONLY:...> taken off.
+#   brew_linked_libraries(OUT TARGET)
+function(brew_linked_libraries out target)
+  set(found)
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending current)
+    foreach(property IN ITEMS LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(linked ${current} ${property})
+      foreach(library IN LISTS linked)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" library "${library}")
+        if(library AND NOT library IN_LIST found)
+          list(APPEND found ${library})
+          if(TARGET ${library})
+            list(APPEND pending ${library})
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Writes FILE, once configure has read every folder: a line for each
+# design's program and library, "TARGET: LIBRARY...", every library it links
+# (brew_linked_libraries), for the test that the programs share no code.
+#   brew_write_design_links(FILE)
+function(brew_write_design_links file)
+  set(lines)
+  foreach(design IN LISTS BREW_DESIGNS)
+    get_target_property(library ${design} BREW_LIBRARY)
+    foreach(target IN ITEMS ${design} ${library})
+      brew_linked_libraries(linked ${target})
+      list(JOIN linked " " linked)
+      string(APPEND lines "${target}: ${linked}\n")
+    endforeach()
+  endforeach()
+  file(WRITE ${file} "${lines}")
+endfunction()

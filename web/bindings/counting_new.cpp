@@ -7,17 +7,17 @@
 #include <new>
 #include <string_view>
 
-#include "allocations.h"
+#include "menu/allocations.h"
 
 namespace {
 
-brewweb::Allocations counted;
+brewmenu::Allocations counted;
 
 // The blocks recorded, in memory of malloc's own, so that recording
 // allocates nothing through the operators it records.
 struct Recorded {
   bool on = false;
-  brewweb::Block* blocks = nullptr;
+  brewmenu::Block* blocks = nullptr;
   std::size_t count = 0;
   std::size_t capacity = 0;
   const std::string_view* names = nullptr;
@@ -34,14 +34,14 @@ void record(void* block, std::size_t size) noexcept {
   if (recorded.count == recorded.capacity) {
     const std::size_t capacity =
         recorded.capacity == 0 ? 64 : 2 * recorded.capacity;
-    auto* grown = static_cast<brewweb::Block*>(
-        std::malloc(capacity * sizeof(brewweb::Block)));
+    auto* grown = static_cast<brewmenu::Block*>(
+        std::malloc(capacity * sizeof(brewmenu::Block)));
     if (grown == nullptr) {
       return;  // unrecorded: the view then lacks it, and nothing else does
     }
     if (recorded.count > 0) {
       std::memcpy(grown, recorded.blocks,
-                  recorded.count * sizeof(brewweb::Block));
+                  recorded.count * sizeof(brewmenu::Block));
     }
     std::free(recorded.blocks);
     recorded.blocks = grown;
@@ -106,28 +106,28 @@ void* orThrow(void* block) {
 
 }  // namespace
 
-brewweb::Allocations brewweb::allocationsSoFar() { return counted; }
+brewmenu::Allocations brewmenu::allocationsSoFar() { return counted; }
 
-void brewweb::recordBlocks(bool on) {
+void brewmenu::recordBlocks(bool on) {
   if (on) {
     recorded.count = 0;
     // Room for a drink's blocks taken before it is built, so that the
     // record's own block does not sit between them.
     if (recorded.capacity == 0) {
       constexpr std::size_t room = 64;
-      recorded.blocks = static_cast<brewweb::Block*>(
-          std::malloc(room * sizeof(brewweb::Block)));
+      recorded.blocks = static_cast<brewmenu::Block*>(
+          std::malloc(room * sizeof(brewmenu::Block)));
       recorded.capacity = recorded.blocks == nullptr ? 0 : room;
     }
   }
   recorded.on = on;
 }
 
-brewweb::Blocks brewweb::recordedBlocks() {
+brewmenu::Blocks brewmenu::recordedBlocks() {
   return {recorded.blocks, recorded.count};
 }
 
-brewweb::Naming::Naming(const std::string_view* names, std::size_t count)
+brewmenu::Naming::Naming(const std::string_view* names, std::size_t count)
     : outerNames(recorded.names),
       outerCount(recorded.nameCount),
       outerNext(recorded.nextName) {
@@ -136,7 +136,7 @@ brewweb::Naming::Naming(const std::string_view* names, std::size_t count)
   recorded.nextName = 0;
 }
 
-brewweb::Naming::~Naming() {
+brewmenu::Naming::~Naming() {
   recorded.names = outerNames;
   recorded.nameCount = outerCount;
   recorded.nextName = outerNext;

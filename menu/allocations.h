@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace brewweb {
+namespace brewmenu {
 
 // Calls of any operator new, and the bytes they asked for.
 struct Allocations {
@@ -68,4 +68,4 @@ class Naming {
   std::size_t outerNext;
 };
 
-}  // namespace brewweb
+}  // namespace brewmenu

@@ -1,22 +1,28 @@
-// brewtype's answers in the page (web/): the drinks compiled into this
-// build, every drink of up to BREW_WEB_BREWTYPE_CONDIMENTS condiments, each a
-// type the compiler makes from the design's templates. An order's steps are
-// replayed in order: each condiment wraps the value so far in a value of the
-// next type, reached at run time through the four templates.
+// brewtype's kit: the drinks compiled into this build, every drink of up to
+// BREWTYPE_KIT_CONDIMENTS condiments, each a type the compiler makes from the
+// design's templates. An order's steps are replayed in order: each condiment
+// wraps the value so far in a value of the next type, reached at run time
+// through the four templates.
+#include "brewtype/kit.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "answer.h"
 #include "brewtype/recipes.h"
 
-namespace brewweb {
+namespace brewmenu::brewtype_kit {
 
 namespace {
 
-constexpr std::size_t maxCondiments = BREW_WEB_BREWTYPE_CONDIMENTS;
+// The kit's parameter: every drink of up to this many condiments is
+// compiled in.
+#ifndef BREWTYPE_KIT_CONDIMENTS
+#define BREWTYPE_KIT_CONDIMENTS 4
+#endif
+constexpr std::size_t maxCondiments = BREWTYPE_KIT_CONDIMENTS;
 constexpr std::size_t condimentKinds = 4;
 constexpr std::size_t bases = 2;
 
@@ -237,11 +243,9 @@ template <class D>
 
 }  // namespace
 
-BrewtypeHolds brewtypeHolds() {
-  return {maxCondiments, typesUpTo(maxCondiments)};
-}
+Holds holds() { return {maxCondiments, typesUpTo(maxCondiments)}; }
 
-Answer brewtypeServe(const Order& order, int repetitions) {
+Answer serve(const Order& order, int repetitions) {
   if (order.layers.size() > maxCondiments) {
     return notMade(
         "brewtype's drinks are types, fixed when they are compiled, and this "
@@ -272,4 +276,4 @@ Answer brewtypeServe(const Order& order, int repetitions) {
   return answer;
 }
 
-}  // namespace brewweb
+}  // namespace brewmenu::brewtype_kit

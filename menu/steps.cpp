@@ -1,5 +1,5 @@
 // Reading the page's steps into an order, kept in the learner's order.
-#include "steps.h"
+#include "menu/steps.h"
 
 #include <array>
 #include <optional>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace brewweb {
+namespace brewmenu {
 
 namespace {
 
@@ -114,4 +114,4 @@ ReadOrder readSteps(std::string_view steps) {
   return read;
 }
 
-}  // namespace brewweb
+}  // namespace brewmenu
