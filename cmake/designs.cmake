@@ -3,29 +3,25 @@
 # for tests/, bench/, lessons/ and tests/docs/.
 
 # Stops configure, naming each file that DESIGN lacks and what it is for,
-# unless it has every one that each design must have: its own folder, its
-# unit tests and the adapters that the benchmarks build (README.md, "Add a
-# design"). What its program's facts name, brew_check_program_files checks.
+# unless it has every one that each design must have: its own folder, with
+# its kit, and its unit tests (README.md, "Add a design"). What its
+# program's facts name, brew_check_program_files checks.
 #   brew_check_design_files(DESIGN)
 function(brew_check_design_files design)
-  set(adapters tests/adapters/${design})
   set(required
-      "${design}/CMakeLists.txt" "its library and its program (brew_program)"
+      "${design}/CMakeLists.txt" "its library, its program (brew_program) and its kit (brew_kit)"
       "${design}/README.md" "its page, which README.md links and the docs tests check"
-      "tests/${design}/CMakeLists.txt" "its unit tests (brew_test)"
-      "${adapters}_benchmarks.cpp" "its drink of each depth, which bench/brew_bench times"
-      "${adapters}_fifth_order.cpp" "its fifth order, whose instructions and allocations bench/README.md shows")
+      "${design}/kit.h" "its kit: its drinks for the page, the benchmarks and the docs"
+      "tests/${design}/CMakeLists.txt" "its unit tests (brew_test)")
   brew_require_files("${design}, in BREW_DESIGNS," ${required})
 endfunction()
 
 # Stops configure, naming each file that the program NAME lacks of those its
 # facts name (brew_program) and what it is for: MAIN, from the current
 # folder; the transcript tests/expected/TRANSCRIPT.stdout and .flushes; the
-# floor bench/FLOOR.cpp, and bench/WRITE_FLOOR.c if given; its sixth order's
-# adapter if SIXTH_ORDER is true.
-#   brew_check_program_files(NAME MAIN TRANSCRIPT FLOOR WRITE_FLOOR SIXTH_ORDER)
-function(brew_check_program_files name main transcript floor write_floor
-         sixth_order)
+# floor bench/FLOOR.cpp, and bench/WRITE_FLOOR.c if given.
+#   brew_check_program_files(NAME MAIN TRANSCRIPT FLOOR WRITE_FLOOR)
+function(brew_check_program_files name main transcript floor write_floor)
   cmake_path(ABSOLUTE_PATH main BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
              OUTPUT_VARIABLE main_file)
   cmake_path(RELATIVE_PATH main_file BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
@@ -40,10 +36,6 @@ function(brew_check_program_files name main transcript floor write_floor
   if(write_floor)
     list(APPEND needed bench/${write_floor}.c
          "the static C program that prints them in one write(2) (WRITE_FLOOR)")
-  endif()
-  if(sixth_order)
-    list(APPEND needed tests/adapters/${name}_trace.cpp
-         "its sixth order, recorded for its sequence diagram (SIXTH_ORDER)")
   endif()
   brew_require_files("brew_program(${name})" ${needed})
 endfunction()
