@@ -1,5 +1,5 @@
-// Heap allocations counted, and recorded on request, by the module's own
-// operator new.
+// Heap allocations counted, and recorded on request, by the counting
+// operator new (counting_new.cpp), which the tests and the page link.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,16 @@ struct Allocations {
   std::size_t bytes = 0;
 };
 
-// Every allocation since the module started.
+// Every allocation since the program started, failed ones included.
 Allocations allocationsSoFar();
+
+// Blocks obtained and not yet given back.
+std::size_t liveBlocks();
+
+// Asked of each allocation, once counted: whether it is to fail. Defined
+// once per program: by every_allocation_made.cpp (never), or by a test's
+// failure injection.
+bool allocationFails() noexcept;
 
 // Counts the allocations made from its construction to each call of
 // `sinceStart`.

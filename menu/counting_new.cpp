@@ -1,6 +1,12 @@
-// The module's replacement of every global operator new and delete: each
-// allocation counted, with its size, then served by malloc; while asked,
-// each block recorded with its address and the name its maker gave it.
+// The one replacement of every global operator new and delete, for the
+// tests' allocation counts and the page's: each allocation counted, with its
+// size, asked whether it is to fail (allocationFails), then served by
+// malloc; while asked, each block recorded with its address and the name its
+// maker gave it.
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +18,7 @@
 namespace {
 
 brewmenu::Allocations counted;
+std::size_t live = 0;
 
 // The blocks recorded, in memory of malloc's own, so that recording
 // allocates nothing through the operators it records.
@@ -71,35 +78,80 @@ void forget(void* block) noexcept {
   }
 }
 
+// Counts one allocation of `size` bytes; whether it is to fail.
+bool counts(std::size_t size) noexcept {
+  ++counted.count;
+  counted.bytes += size;
+  return brewmenu::allocationFails();
+}
+
+void* obtain(std::size_t size) noexcept {
+  if (counts(size)) {
+    return nullptr;
+  }
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block != nullptr) {
+    ++live;
+    record(block, size);
+  }
+  return block;
+}
+
+void* obtainAligned(std::size_t size, std::align_val_t alignment) noexcept {
+  if (counts(size)) {
+    return nullptr;
+  }
+  const auto align = static_cast<std::size_t>(alignment);
+  const std::size_t rounded = (size + align - 1) / align * align;
+  // The Windows C runtime has no aligned_alloc: its own aligned blocks are
+  // given back with _aligned_free, never with free.
+#ifdef _WIN32
+  void* block = _aligned_malloc(rounded == 0 ? align : rounded, align);
+#else
+  void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded);
+#endif
+  if (block != nullptr) {
+    ++live;
+    record(block, size);
+  }
+  return block;
+}
+
 void release(void* block) noexcept {
-  if (recorded.count > 0 && block != nullptr) {
+  if (block == nullptr) {
+    return;
+  }
+  --live;
+  if (recorded.count > 0) {
     forget(block);
   }
   std::free(block);
 }
 
-void* obtain(std::size_t size) noexcept {
-  ++counted.count;
-  counted.bytes += size;
-  void* block = std::malloc(size == 0 ? 1 : size);
-  record(block, size);
-  return block;
+void releaseAligned(void* block) noexcept {
+  if (block == nullptr) {
+    return;
+  }
+  --live;
+  if (recorded.count > 0) {
+    forget(block);
+  }
+#ifdef _WIN32
+  _aligned_free(block);
+#else
+  std::free(block);
+#endif
 }
 
-void* obtainAligned(std::size_t size, std::align_val_t alignment) noexcept {
-  ++counted.count;
-  counted.bytes += size;
-  const auto align = static_cast<std::size_t>(alignment);
-  const std::size_t rounded = (size + align - 1) / align * align;
-  void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded);
-  record(block, size);
-  return block;
-}
-
-// A throwing form that cannot obtain the memory throws std::bad_alloc.
+// A throwing form that cannot obtain the memory throws std::bad_alloc where
+// exceptions are on, and ends the program where they are not.
 void* orThrow(void* block) {
   if (block == nullptr) {
+#if __cpp_exceptions
     throw std::bad_alloc();
+#else
+    std::abort();
+#endif
   }
   return block;
 }
@@ -107,6 +159,8 @@ void* orThrow(void* block) {
 }  // namespace
 
 brewmenu::Allocations brewmenu::allocationsSoFar() { return counted; }
+
+std::size_t brewmenu::liveBlocks() { return live; }
 
 void brewmenu::recordBlocks(bool on) {
   if (on) {
@@ -165,7 +219,6 @@ void* operator new[](std::size_t size, std::align_val_t alignment,
   return obtainAligned(size, alignment);
 }
 
-// malloc's and aligned_alloc's blocks alike go back through free.
 void operator delete(void* block) noexcept { release(block); }
 void operator delete[](void* block) noexcept { release(block); }
 void operator delete(void* block, std::size_t) noexcept { release(block); }
@@ -176,21 +229,23 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
   release(block);
 }
-void operator delete(void* block, std::align_val_t) noexcept { release(block); }
+void operator delete(void* block, std::align_val_t) noexcept {
+  releaseAligned(block);
+}
 void operator delete[](void* block, std::align_val_t) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete(void* block, std::align_val_t,
                      const std::nothrow_t&) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete[](void* block, std::align_val_t,
                        const std::nothrow_t&) noexcept {
-  release(block);
+  releaseAligned(block);
 }
