@@ -37,6 +37,17 @@ Answer notMade(std::string why) {
   return answer;
 }
 
+Answer serveSteps(Serve serve, std::string_view steps, int repetitions,
+                  Wanted wanted) {
+  const ReadOrder read = readSteps(steps);
+  if (!read.why.empty()) {
+    return notMade(read.why);
+  }
+  wanted.drinkLayers = read.order.layers.size() + 1;
+  const Wanting wanting{wanted};
+  return serve(read.order, repetitions);
+}
+
 Building::Building() : before(enterPhase(Phase::building)) {
   recordBlocks(wanted().objects);
 }

@@ -199,6 +199,14 @@ void noteObjects(Answer& answer, std::initializer_list<Held> held,
 // The answer of a design that cannot make the drink.
 Answer notMade(std::string why);
 
+// A kit's way of making an order and asking it `repetitions` times.
+using Serve = Answer (*)(const Order& order, int repetitions);
+
+// The drink of `steps` made by `serve` and asked `repetitions` times, what
+// is `wanted` beside; not made, saying why, where the steps make no drink.
+Answer serveSteps(Serve serve, std::string_view steps, int repetitions,
+                  Wanted wanted = {});
+
 // A note on the drink's cinnamon switches: the words of what one kind of
 // `off` step did, or of both, where one cinnamon met each.
 std::string switchNote(bool first, std::string_view firstWords, bool second,

@@ -11,13 +11,6 @@ namespace brewmenu {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Condiment>, 4> condiments{{
-    {"milk", Condiment::milk},
-    {"chocolate", Condiment::chocolate},
-    {"whip", Condiment::whip},
-    {"cinnamon", Condiment::cinnamon},
-}};
-
 std::optional<Base> baseNamed(std::string_view step) {
   if (step == "espresso") {
     return Base::espresso;
@@ -29,7 +22,7 @@ std::optional<Base> baseNamed(std::string_view step) {
 }
 
 std::optional<Condiment> condimentNamed(std::string_view step) {
-  for (const auto& [name, condiment] : condiments) {
+  for (const auto& [name, condiment] : condimentNames) {
     if (step == name) {
       return condiment;
     }

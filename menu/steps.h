@@ -6,12 +6,22 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace brewmenu {
 
 enum class Base { espresso, decaf };
 enum class Condiment { milk, chocolate, whip, cinnamon };
+
+// Each condiment by the name its step gives it.
+inline constexpr std::array<std::pair<std::string_view, Condiment>, 4>
+    condimentNames{{
+        {"milk", Condiment::milk},
+        {"chocolate", Condiment::chocolate},
+        {"whip", Condiment::whip},
+        {"cinnamon", Condiment::cinnamon},
+    }};
 
 // One step after the base: a condiment wrapped around the drink so far; the
 // most recent cinnamon layer switched off; or the drink so far copied, the

@@ -7,31 +7,23 @@
 #include <utility>
 
 #include "menu/json.h"
-#include "menu/steps.h"
 #include "served_kits.h"
 
 namespace brewweb {
 
 Answer serve(std::string_view design, std::string_view steps, int repetitions,
              Wanted wanted) {
-  using Serve = Answer (*)(const brewmenu::Order&, int);
   static constexpr std::array designs{
-#define BREW_DESIGN(design) \
-  std::pair<std::string_view, Serve>{#design, &brewmenu::design##_kit::serve},
+#define BREW_DESIGN(design)                     \
+  std::pair<std::string_view, brewmenu::Serve>{ \
+      #design, &brewmenu::design##_kit::serve},
 #include "served_designs.inc"
 #undef BREW_DESIGN
   };
   for (const auto& [name, serveIt] : designs) {
-    if (name != design) {
-      continue;
+    if (name == design) {
+      return brewmenu::serveSteps(serveIt, steps, repetitions, wanted);
     }
-    const brewmenu::ReadOrder read = brewmenu::readSteps(steps);
-    if (!read.why.empty()) {
-      return brewmenu::notMade(read.why);
-    }
-    wanted.drinkLayers = read.order.layers.size() + 1;
-    const brewmenu::Wanting wanting{wanted};
-    return serveIt(read.order, repetitions);
   }
   return brewmenu::notMade("no design is named " + brewmenu::quoted(design));
 }
