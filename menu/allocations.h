@@ -2,6 +2,7 @@
 // operator new (counting_new.cpp), which the tests and the page link.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -63,14 +64,19 @@ Blocks recordedBlocks();
 // by the first, and so on, every block past the last name by the last.
 class Naming {
  public:
+  // Names from an array that outlives it.
   Naming(const std::string_view* names, std::size_t count);
-  Naming(std::initializer_list<std::string_view> names)
-      : Naming(names.begin(), names.size()) {}
+  // Up to `kept` names, kept in it: a braced list's own array is gone once
+  // the constructor returns, before any block is allocated.
+  Naming(std::initializer_list<std::string_view> names);
   Naming(const Naming&) = delete;
   Naming& operator=(const Naming&) = delete;
   ~Naming();
 
+  static constexpr std::size_t kept = 4;
+
  private:
+  std::array<std::string_view, kept> ownNames{};
   const std::string_view* outerNames;
   std::size_t outerCount;
   std::size_t outerNext;

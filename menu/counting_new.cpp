@@ -7,6 +7,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -186,6 +187,17 @@ brewmenu::Naming::Naming(const std::string_view* names, std::size_t count)
       outerCount(recorded.nameCount),
       outerNext(recorded.nextName) {
   recorded.names = names;
+  recorded.nameCount = count;
+  recorded.nextName = 0;
+}
+
+brewmenu::Naming::Naming(std::initializer_list<std::string_view> names)
+    : outerNames(recorded.names),
+      outerCount(recorded.nameCount),
+      outerNext(recorded.nextName) {
+  const std::size_t count = std::min(names.size(), kept);
+  std::copy_n(names.begin(), count, ownNames.begin());
+  recorded.names = ownNames.data();
   recorded.nameCount = count;
   recorded.nextName = 0;
 }

@@ -1,14 +1,20 @@
 """Each design's kit, compiled natively, against its own program and rules.
 
-    kit_answers_test.py --answers PROGRAM --transcript FILE [--only STEPS]
+    kit_answers_test.py --answers PROGRAM --transcript FILE [--expect TABLE]
+    kit_answers_test.py --answers PROGRAM --only STEPS
 
 PROGRAM is the design's kit answering drinks (kit_answers.cpp.in). Each
 drink its program prints (TRANSCRIPT: a description line, then a line of
 its cost) is one the kit makes of the menu's seven orders, alike and in
 the same order.
+Each row of TABLE (the design's tests/DESIGN/kit_answers.json) is a
+drink's steps and what the kit answers: why it makes none (a pattern), or
+its description, cost, note, and copy's cost and description, each where
+the row gives it.
 For every drink of the table, as the page's memory view needs: each heap
 block the kit names is one its building allocated (count and bytes), at a
-distinct offset from the lowest, 0; each pointer joins two of its objects.
+distinct offset from the lowest, 0; each object is named in printable
+words; each pointer joins two of its objects.
 With --only STEPS, the kit was built for that one drink: it makes it and
 each of its beginnings, and refuses a drink off it.
 """
@@ -38,6 +44,7 @@ def main():
     parser.add_argument("--answers", required=True)
     parser.add_argument("--transcript")
     parser.add_argument("--only")
+    parser.add_argument("--expect")
     arguments = parser.parse_args()
     faults = []
     if arguments.only:
@@ -69,7 +76,31 @@ def main():
                 break
         if not printed:
             faults.append(f"{arguments.transcript}: no drink")
-        for made in answers(arguments.answers, SEVEN + MORE):
+        rows = []
+        if arguments.expect:
+            with open(arguments.expect, encoding="utf-8") as file:
+                rows = json.load(file)
+        for row, made in zip(rows, answers(arguments.answers,
+                                           [row["steps"] for row in rows])):
+            answer = made["answer"]
+            if "why" in row:
+                if answer["made"] or not re.search(row["why"], answer["why"]):
+                    faults.append(f"{row['steps']}: {answer}, where the table "
+                                  f"says it makes none: {row['why']}")
+                continue
+            if not answer["made"]:
+                faults.append(f"{row['steps']}: not made: {answer['why']}")
+                continue
+            said = {"description": answer["description"], "cost": answer["cost"],
+                    "note": answer["note"],
+                    "copy": (answer["copy"] or {}).get("cost"),
+                    "copyDescription": (answer["copy"] or {}).get("description")}
+            for key in said:
+                if key in row and row[key] != said[key]:
+                    faults.append(f"{row['steps']}: {key} {said[key]!r}, where "
+                                  f"the table says {row[key]!r}")
+        for made in answers(arguments.answers, SEVEN + MORE +
+                            [row["steps"] for row in rows]):
             answer, objects = made["answer"], made["objects"]
             if not answer["made"] or objects.get("objects") is None:
                 continue
@@ -81,6 +112,9 @@ def main():
             offsets = sorted(o["offset"] for o in heap)
             if heap and (offsets[0] != 0 or len(set(offsets)) != len(heap)):
                 faults.append(f"{made['steps']}: offsets {offsets}")
+            for each in objects["objects"]:
+                if not each["type"] or not each["type"].isprintable():
+                    faults.append(f"{made['steps']}: an object named {each['type']!r}")
             for pointer in objects["pointers"]:
                 if not (0 <= pointer["to"] < len(objects["objects"])):
                     faults.append(f"{made['steps']}: a pointer to no object")
