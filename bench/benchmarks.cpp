@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
 #else
   defaultHeap = true;
 #endif
-  // Every design's benchmarks, each registered by its adapter.
+  // Every design's benchmarks, each registered from its kit.
 #define BREW_DESIGN(design) brewbench::design##Benchmarks(#design);
 #include "designs.inc"
 #undef BREW_DESIGN

@@ -1,7 +1,7 @@
 // The benchmarks' questions, one template each, and how a design registers
 // them for each depth as QUESTION/DESIGN/DEPTH (such as cost/brewtype/256).
-// Each design's adapter, tests/adapters/DESIGN_benchmarks.cpp, says how its
-// drinks are built and calls registerDesign.
+// Each design's kit builds its drinks (DESIGN/kit.h, Depths), which a file
+// written from kit_benchmarks.cpp.in registers.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -102,7 +102,8 @@ void registerDesign(std::string_view design) {
   registerDepths<Design>(design, typename Design::exponents{});
 }
 
-// Each design's adapter: registers its benchmarks, under the name given.
+// Each design's, written from kit_benchmarks.cpp.in: registers its
+// benchmarks, under the name given.
 #define BREW_DESIGN(design) void design##Benchmarks(std::string_view name);
 #include "designs.inc"
 #undef BREW_DESIGN

@@ -1,5 +1,5 @@
 // Builds and asks the drink every design makes, espresso with milk and
-// chocolate syrup, in the design named on the command line (its adapter,
+// chocolate syrup, in the design named on the command line (its kit,
 // fifth_order.h): once to bind the library functions it calls and warm the
 // allocator up, then once more in countedOrder, the part that callgrind
 // counts (bench/measure.py):

@@ -1,6 +1,6 @@
 // The fifth order in each design, espresso with milk and chocolate syrup,
-// built and asked by the design's adapter, tests/adapters/
-// DESIGN_fifth_order.cpp, for fifth_order.cpp to count.
+// built by the design's kit (DESIGN/kit.h, askFifthOrder) and asked in a
+// file written from kit_fifth_order.cpp.in, for fifth_order.cpp to count.
 #pragma once
 
 #include <cstddef>

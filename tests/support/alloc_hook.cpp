@@ -1,7 +1,6 @@
-// Test-only replacement of every global allocation and deallocation function.
-//
-// It counts each call of operator new (all forms) and can make allocations
-// fail on request, read once from the environment:
+// The tests' failure injection for the counting operator new
+// (menu/counting_new.cpp), which counts every allocation: allocations fail
+// on request, read once from the environment:
 //   BREWTEST_FAIL_AT=k         allocation number k (from 1) fails
 //   BREWTEST_FAIL_ALL=1        ... and so does every one after it
 //   BREWTEST_ALLOC_REPORT=path at exit, one line per allocation is written
@@ -12,21 +11,16 @@
 // A failing throwing form throws std::bad_alloc; a nothrow form returns null.
 #include "alloc_hook.h"
 
-#ifdef _WIN32
-#include <malloc.h>
-#endif
-
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+
+#include "menu/allocations.h"
 
 namespace {
 
-std::size_t calls = 0;
-std::size_t live = 0;
 std::size_t failAt = 0;  // 0: nothing fails
 bool failAll = false;
 bool reporting = false;
@@ -49,93 +43,6 @@ std::size_t readCount(const char* name) {
   return count;
 }
 
-// Counts one allocation and says whether it is to fail.
-bool nextFails() {
-  if (!configured) {
-    configured = true;
-    failAt = readCount(brewtest::failAtVariable);
-    failAll = readCount(brewtest::failAllVariable) != 0;
-    reporting = std::getenv(brewtest::allocReportVariable) != nullptr;
-  }
-  if (reporting && calls < outputAtAllocation.size()) {
-    outputAtAllocation.at(calls) = std::ftell(stdout);
-  }
-  ++calls;
-  if (failingInProcess) {
-    if (allowedInProcess == 0) {
-      return true;
-    }
-    --allowedInProcess;
-  }
-  return failAt != 0 && (calls == failAt || (failAll && calls > failAt));
-}
-
-void* obtain(std::size_t size) noexcept {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block != nullptr) {
-    ++live;
-  }
-  return block;
-}
-
-void* obtainAligned(std::size_t size, std::align_val_t alignment) noexcept {
-  const auto align = static_cast<std::size_t>(alignment);
-  const std::size_t rounded = (size + align - 1) / align * align;
-  // The Windows C runtime has no aligned_alloc: its own aligned blocks are
-  // given back with _aligned_free, never with free.
-#ifdef _WIN32
-  void* block = _aligned_malloc(rounded == 0 ? align : rounded, align);
-#else
-  void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded);
-#endif
-  if (block != nullptr) {
-    ++live;
-  }
-  return block;
-}
-
-void release(void* block) noexcept {
-  if (block != nullptr) {
-    --live;
-    std::free(block);
-  }
-}
-
-void releaseAligned(void* block) noexcept {
-  if (block != nullptr) {
-    --live;
-#ifdef _WIN32
-    _aligned_free(block);
-#else
-    std::free(block);
-#endif
-  }
-}
-
-void* allocate(std::size_t size) {
-  void* block = nextFails() ? nullptr : obtain(size);
-  if (block == nullptr) {
-    throw std::bad_alloc();
-  }
-  return block;
-}
-
-void* allocate(std::size_t size, std::align_val_t alignment) {
-  void* block = nextFails() ? nullptr : obtainAligned(size, alignment);
-  if (block == nullptr) {
-    throw std::bad_alloc();
-  }
-  return block;
-}
-
-void* allocateOrNull(std::size_t size) noexcept {
-  return nextFails() ? nullptr : obtain(size);
-}
-
-void* allocateOrNull(std::size_t size, std::align_val_t alignment) noexcept {
-  return nextFails() ? nullptr : obtainAligned(size, alignment);
-}
-
 // Writes standard output's position at each allocation where
 // BREWTEST_ALLOC_REPORT names, at exit; "overflow" if there were too many.
 struct Reporter {
@@ -151,6 +58,7 @@ struct Reporter {
     if (file == nullptr) {
       return;
     }
+    const std::size_t calls = brewtest::allocationCalls();
     if (calls > outputAtAllocation.size()) {
       std::fputs("overflow\n", file);
     } else {
@@ -165,11 +73,32 @@ const Reporter reporter;
 
 }  // namespace
 
+// The allocation just counted, the calls'th: whether it is to fail.
+bool brewmenu::allocationFails() noexcept {
+  if (!configured) {
+    configured = true;
+    failAt = readCount(brewtest::failAtVariable);
+    failAll = readCount(brewtest::failAllVariable) != 0;
+    reporting = std::getenv(brewtest::allocReportVariable) != nullptr;
+  }
+  const std::size_t calls = brewtest::allocationCalls();
+  if (reporting && calls <= outputAtAllocation.size()) {
+    outputAtAllocation.at(calls - 1) = std::ftell(stdout);
+  }
+  if (failingInProcess) {
+    if (allowedInProcess == 0) {
+      return true;
+    }
+    --allowedInProcess;
+  }
+  return failAt != 0 && (calls == failAt || (failAll && calls > failAt));
+}
+
 namespace brewtest {
 
-std::size_t liveAllocations() { return live; }
+std::size_t liveAllocations() { return brewmenu::liveBlocks(); }
 
-std::size_t allocationCalls() { return calls; }
+std::size_t allocationCalls() { return brewmenu::allocationsSoFar().count; }
 
 FailingAllocations::FailingAllocations(std::size_t allowed) {
   allowedInProcess = allowed;
@@ -179,57 +108,3 @@ FailingAllocations::FailingAllocations(std::size_t allowed) {
 FailingAllocations::~FailingAllocations() { failingInProcess = false; }
 
 }  // namespace brewtest
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return allocateOrNull(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return allocateOrNull(size);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  return allocate(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return allocate(size, alignment);
-}
-void* operator new(std::size_t size, std::align_val_t alignment,
-                   const std::nothrow_t&) noexcept {
-  return allocateOrNull(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment,
-                     const std::nothrow_t&) noexcept {
-  return allocateOrNull(size, alignment);
-}
-
-void operator delete(void* block) noexcept { release(block); }
-void operator delete[](void* block) noexcept { release(block); }
-void operator delete(void* block, std::size_t) noexcept { release(block); }
-void operator delete[](void* block, std::size_t) noexcept { release(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept {
-  release(block);
-}
-void operator delete[](void* block, const std::nothrow_t&) noexcept {
-  release(block);
-}
-void operator delete(void* block, std::align_val_t) noexcept {
-  releaseAligned(block);
-}
-void operator delete[](void* block, std::align_val_t) noexcept {
-  releaseAligned(block);
-}
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-  releaseAligned(block);
-}
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-  releaseAligned(block);
-}
-void operator delete(void* block, std::align_val_t,
-                     const std::nothrow_t&) noexcept {
-  releaseAligned(block);
-}
-void operator delete[](void* block, std::align_val_t,
-                       const std::nothrow_t&) noexcept {
-  releaseAligned(block);
-}

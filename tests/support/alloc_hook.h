@@ -1,4 +1,4 @@
-// Controls of the test-only allocation hook that replaces global new/delete.
+// Controls of the tests' failure injection into the counting operator new.
 #pragma once
 
 #include <cstddef>

@@ -1,249 +1,97 @@
 // Tests of the page's answering module (brew_answers.js, the path given as
-// the argument): each design's answer for the menu's seven orders and for
-// drinks off it, as the designs' native unit tests expect them, with what
-// building and asking each drink allocated.
+// the first argument): each design's answer for the menu's seven orders and
+// for drinks off it is the one its kit gives, answering alone (tests/kits;
+// kits.json, the third argument, names each design's), word for word: its
+// description or why it makes none, its cost, its note, its copy, and each
+// object's type and where it lives. What each design answers is checked
+// against the design itself, from its own tests folder
+// (tests/DESIGN/kit_answers.json); here, what the page adds.
 //
-// The allocations are wasm32 libc++'s: a std::string keeps up to 10
-// characters in itself (native libc++ 22, libstdc++ 15), and a longer one
-// takes a block of its capacity + 1 bytes, rounded up to 16, at least twice
-// the old when it grows. So every description here allocates: its base text
-// first ("Shot of espresso" in 32 bytes), then whenever an append outgrows
-// the block. Building: brewstack allocates each object, a base 16 bytes
-// (vtable pointer and text) plus its text, a wrapper 20 (and a pointer), a
-// cinnamon 24 (and its switch); brewvalue one erased recipe per layer, 8
-// bytes for a base, 16 for a condiment, 12 for a cinnamon; brewswitch its
-// one FlaggedEspresso, on the heap through make_unique as its program builds
-// it, of the size the module records for that object (FLAGGED), since a flag
-// that its README's steps add grows it; brewtype nothing.
+// Allocations are the standard library's and the pointer size's, so they
+// are checked by rule: what building a drink allocated is the heap's
+// blocks the memory view shows, each named by the kit, and every answer's
+// text is allocated as it is asked for, wasm32 libc++'s std::string keeping
+// no more than 10 characters in itself.
 "use strict";
 const assert = require("node:assert/strict");
+const { execFileSync } = require("node:child_process");
+const { readFileSync } = require("node:fs");
 const { test } = require("node:test");
 
 const modulePath = process.argv[2];
+const kitPaths = JSON.parse(readFileSync(process.argv[4], "utf8"));
 const loading = require(modulePath)();
-// The designs the module serves: each needs expectations of its own in
-// every table below that lists designs.
+// The designs the module serves.
 const served = loading.then((module) =>
   JSON.parse(module.designs()).map(({ design }) => design));
 
-const order6 = "Shot of espresso, with milk, with chocolate syrup, with whipped cream";
-const twelveLayers =
-  "Cup of decaf coffee, with milk, with chocolate syrup, with whipped cream, " +
-  "with cinnamon powder, with milk, with chocolate syrup, with whipped cream, " +
-  "with cinnamon powder, with milk, with chocolate syrup, with whipped cream, " +
-  "with cinnamon powder";
-
-// brewswitch's one object, as its build bytes in `drinks`.
-const FLAGGED = Symbol("the size of brewswitch's FlaggedEspresso");
-const flaggedSize = (module) => JSON.parse(module.objects("brewswitch", "espresso"))
-  .objects.find((object) => object.type === "FlaggedEspresso").size;
-
-// Made: [description, cost, build count, build bytes, ask count, ask bytes];
-// not made: a fragment of why.
+// The drinks: the menu's seven orders, and drinks off it, each with a turn
+// of the steps (milk twice, an order the flags keep none of, a cinnamon
+// switched off inside or again, a copy, twelve layers).
 const drinks = [
-  {
-    steps: "decaf",
-    brewstack: ["Cup of decaf coffee", 2, 2, 48, 1, 32],
-    brewswitch: "it has no decaf",
-    brewvalue: ["Cup of decaf coffee", 2, 1, 8, 1, 32],
-    brewtype: ["Cup of decaf coffee", 2, 0, 0, 1, 32],
-  },
-  {
-    steps: "decaf,whip",
-    brewstack: ["Cup of decaf coffee, with whipped cream", 3, 3, 68, 2, 96],
-    brewswitch: "it has no decaf",
-    brewvalue: ["Cup of decaf coffee, with whipped cream", 3, 2, 24, 2, 96],
-    brewtype: ["Cup of decaf coffee, with whipped cream", 3, 0, 0, 2, 96],
-  },
-  {
-    steps: "espresso",
-    brewstack: ["Shot of espresso", 3, 2, 48, 1, 32],
-    brewswitch: ["a shot of espresso", 3, 1, FLAGGED, 1, 32],
-    brewvalue: ["Shot of espresso", 3, 1, 8, 1, 32],
-    brewtype: ["Shot of espresso", 3, 0, 0, 1, 32],
-  },
-  {
-    steps: "espresso,milk",
-    brewstack: ["Shot of espresso, with milk", 5, 3, 68, 1, 32],
-    brewswitch: ["a shot of espresso, with milk", 5, 1, FLAGGED, 1, 32],
-    brewvalue: ["Shot of espresso, with milk", 5, 2, 24, 1, 32],
-    brewtype: ["Shot of espresso, with milk", 5, 0, 0, 1, 32],
-  },
-  {
-    steps: "espresso,milk,chocolate",
-    brewstack: ["Shot of espresso, with milk, with chocolate syrup", 6, 4, 88, 2, 96],
-    brewswitch: ["a shot of espresso, with milk, with chocolate syrup", 6, 1, FLAGGED, 2, 96],
-    brewvalue: ["Shot of espresso, with milk, with chocolate syrup", 6, 3, 40, 2, 96],
-    brewtype: ["Shot of espresso, with milk, with chocolate syrup", 6, 0, 0, 2, 96],
-  },
-  {
-    steps: "espresso,milk,chocolate,whip",
-    brewstack: [order6, 7, 5, 108, 3, 224],
-    brewswitch: "it has no whipped cream",
-    brewvalue: [order6, 7, 4, 56, 3, 224],
-    brewtype: [order6, 7, 0, 0, 3, 224],
-  },
-  {
-    steps: "espresso,milk,chocolate,whip,cinnamon,off",
-    brewstack: [order6, 7, 6, 132, 3, 224],
-    brewswitch: "it has no whipped cream",
-    brewvalue: [order6, 7, 5, 68, 3, 224],
-    brewtype: [order6, 7, 0, 0, 3, 224],
-  },
-  {
-    steps: "decaf,milk,milk",
-    brewstack: ["Cup of decaf coffee, with milk, with milk", 6, 4, 88, 2, 96],
-    brewswitch: "it has no decaf",
-    brewvalue: ["Cup of decaf coffee, with milk, with milk", 6, 3, 40, 2, 96],
-    brewtype: ["Cup of decaf coffee, with milk, with milk", 6, 0, 0, 2, 96],
-  },
-  {
-    steps: "espresso,milk,milk",
-    brewstack: ["Shot of espresso, with milk, with milk", 7, 4, 88, 2, 96],
-    brewswitch: "it cannot add milk twice",
-    brewvalue: ["Shot of espresso, with milk, with milk", 7, 3, 40, 2, 96],
-    brewtype: ["Shot of espresso, with milk, with milk", 7, 0, 0, 2, 96],
-  },
-  {
-    steps: "espresso,chocolate",
-    brewstack: ["Shot of espresso, with chocolate syrup", 4, 3, 68, 2, 96],
-    brewswitch: ["a shot of espresso, with chocolate syrup", 4, 1, FLAGGED, 2, 96],
-    brewvalue: ["Shot of espresso, with chocolate syrup", 4, 2, 24, 2, 96],
-    brewtype: ["Shot of espresso, with chocolate syrup", 4, 0, 0, 2, 96],
-  },
-  {
-    steps: "espresso,chocolate,milk",
-    brewstack: ["Shot of espresso, with chocolate syrup, with milk", 6, 4, 88, 2, 96],
-    brewswitch: ["a shot of espresso, with milk, with chocolate syrup", 6, 1, FLAGGED, 2, 96],
-    brewvalue: ["Shot of espresso, with chocolate syrup, with milk", 6, 3, 40, 2, 96],
-    brewtype: ["Shot of espresso, with chocolate syrup, with milk", 6, 0, 0, 2, 96],
-  },
-  {
-    steps: "espresso,chocolate,chocolate",
-    brewstack: ["Shot of espresso, with chocolate syrup, with chocolate syrup", 5, 4, 88, 2, 96],
-    brewswitch: "it cannot add chocolate syrup twice",
-    brewvalue: ["Shot of espresso, with chocolate syrup, with chocolate syrup", 5, 3, 40, 2, 96],
-    brewtype: ["Shot of espresso, with chocolate syrup, with chocolate syrup", 5, 0, 0, 2, 96],
-  },
-  {
-    steps: "espresso,whip,whip",
-    brewstack: ["Shot of espresso, with whipped cream, with whipped cream", 5, 4, 88, 2, 96],
-    brewswitch: "it has no whipped cream",
-    brewvalue: ["Shot of espresso, with whipped cream, with whipped cream", 5, 3, 40, 2, 96],
-    brewtype: ["Shot of espresso, with whipped cream, with whipped cream", 5, 0, 0, 2, 96],
-  },
-  {
-    steps: "espresso,cinnamon,cinnamon",
-    brewstack: ["Shot of espresso, with cinnamon powder, with cinnamon powder", 5, 4, 96, 2, 96],
-    brewswitch: "it has no cinnamon powder",
-    brewvalue: ["Shot of espresso, with cinnamon powder, with cinnamon powder", 5, 3, 32, 2, 96],
-    brewtype: ["Shot of espresso, with cinnamon powder, with cinnamon powder", 5, 0, 0, 2, 96],
-  },
-  {
-    steps: "decaf,cinnamon,off",
-    brewstack: ["Cup of decaf coffee", 2, 3, 72, 1, 32],
-    brewswitch: "it has no decaf",
-    brewvalue: ["Cup of decaf coffee", 2, 2, 20, 1, 32],
-    brewtype: ["Cup of decaf coffee", 2, 0, 0, 1, 32],
-  },
-  {
-    // The cinnamon is inside the milk when it is switched off: brewstack's
-    // pointer reaches it, the value designs' copies do not.
-    steps: "decaf,cinnamon,milk,off",
-    brewstack: ["Cup of decaf coffee, with milk", 4, 4, 92, 1, 32],
-    brewswitch: "it has no decaf",
-    brewvalue: ["Cup of decaf coffee, with cinnamon powder, with milk", 5, 3, 36, 2, 96],
-    brewtype: ["Cup of decaf coffee, with cinnamon powder, with milk", 5, 0, 0, 2, 96],
-  },
-  {
-    steps: "espresso,cinnamon,off,cinnamon",
-    brewstack: ["Shot of espresso, with cinnamon powder", 4, 4, 96, 2, 96],
-    brewswitch: "it has no cinnamon powder",
-    brewvalue: ["Shot of espresso, with cinnamon powder", 4, 3, 32, 2, 96],
-    brewtype: ["Shot of espresso, with cinnamon powder", 4, 0, 0, 2, 96],
-  },
-  {
-    steps: "decaf" + ",milk,chocolate,whip,cinnamon".repeat(3),
-    brewstack: [twelveLayers, 17, 14, 300, 4, 480],
-    brewswitch: "it has no decaf",
-    brewvalue: [twelveLayers, 17, 13, 188, 4, 480],
-    brewtype: "up to 4 condiments",
-  },
+  "decaf", "decaf,whip", "espresso", "espresso,milk", "espresso,milk,chocolate",
+  "espresso,milk,chocolate,whip", "espresso,milk,chocolate,whip,cinnamon,off",
+  "decaf,milk,milk", "espresso,milk,milk", "espresso,chocolate",
+  "espresso,chocolate,milk", "espresso,chocolate,chocolate", "espresso,whip,whip",
+  "espresso,cinnamon,cinnamon", "decaf,cinnamon,off", "decaf,cinnamon,milk,off",
+  "espresso,cinnamon,off,cinnamon", "espresso,cinnamon,off,cinnamon,milk,off",
+  "espresso,cinnamon,copy,off", "espresso,milk,copy,whip", "espresso,copy,milk",
+  "espresso,milk,copy", "decaf,cinnamon,milk,copy,off", "decaf,milk,whip,copy,cinnamon",
+  "decaf" + ",milk,chocolate,whip,cinnamon".repeat(3),
 ];
 
-for (const drink of drinks) {
-  test(drink.steps, async () => {
+// Each design's kit's answers for `drinks`, by steps: run once, as the
+// program of its own that tests/kits builds.
+const kits = new Map();
+function kitAnswers(design) {
+  if (!kits.has(design)) {
+    assert.ok(kitPaths[design], `${design}: served, but no kit answers alone`);
+    const lines = execFileSync(process.execPath, [kitPaths[design], ...drinks],
+      { encoding: "utf8", maxBuffer: 1 << 26 }).trim().split("\n");
+    kits.set(design, new Map(lines.map((line) => JSON.parse(line))
+      .map((answered) => [answered.steps, answered])));
+  }
+  return kits.get(design);
+}
+
+// The objects' types and where each lives, in order.
+const placed = (found) => found.objects === null ? null :
+  found.objects.map((object) => `${object.type} (${object.where}${
+    object.holds ? `: ${object.holds}` : ""})`);
+
+for (const steps of drinks) {
+  test(steps, async () => {
     const module = await loading;
     for (const design of await served) {
-      const expected = drink[design];
-      assert.ok(expected !== undefined, `${design}: served, but this test ` +
-        `expects no answer of it for ${drink.steps}: add one to \`drinks\``);
-      const answer = JSON.parse(module.answer(design, drink.steps));
-      if (typeof expected === "string") {
-        assert.equal(answer.made, false, design);
-        assert.match(answer.why, new RegExp(expected), design);
-        assert.equal(module.ask(design, drink.steps, 3), -1, design);
+      const kit = kitAnswers(design).get(steps);
+      const answer = JSON.parse(module.answer(design, steps));
+      if (!kit.answer.made) {
+        assert.deepEqual(answer, kit.answer, design);
+        assert.equal(module.ask(design, steps, 3), -1, design);
         continue;
       }
-      const [description, cost, buildCount, buildBytes, askCount, askBytes] = expected;
-      assert.deepEqual(
-        [answer.made, answer.description, answer.cost],
-        [true, description, cost], design);
-      assert.deepEqual(answer.build, { count: buildCount,
-        bytes: buildBytes === FLAGGED ? flaggedSize(module) : buildBytes }, design);
-      assert.deepEqual(answer.ask, { count: askCount, bytes: askBytes }, design);
-      assert.equal(module.ask(design, drink.steps, 3), 3 * (description.length + cost),
+      const { build, ask, ...said } = answer;
+      const { build: kitBuild, ask: kitAsk, ...kitSaid } = kit.answer;
+      assert.deepEqual(said, kitSaid, `${design}: its kit's answer`);
+      assert.equal(module.ask(design, steps, 3), 3 * (said.description.length + said.cost),
                    `${design}: the checksum of three askings`);
+      // Asking allocates the text as it grows: once at least, never more
+      // often than a layer is asked for its text, in bytes of at least its
+      // length.
+      const layers = JSON.parse(module.read(steps)).layers;
+      assert.ok(ask.count >= 1 && ask.count <= layers + 1, `${design}: ${ask.count} to ask`);
+      assert.ok(ask.bytes > said.description.length, `${design}: ${ask.bytes} bytes to ask`);
+      // Building allocated the heap's blocks, each named by the kit.
+      const found = JSON.parse(module.objects(design, steps));
+      assert.deepEqual(placed(found), placed(kit.objects), `${design}: its objects`);
+      if (found.objects !== null) {
+        const heap = found.objects.filter((object) => object.where === "heap");
+        assert.deepEqual(build, { count: heap.length,
+          bytes: heap.reduce((sum, object) => sum + object.size, 0) }, `${design}: building`);
+      }
     }
   });
 }
-
-// Each design's note on what it did with the steps, word for word: none,
-// one `off` step of each kind, and one of both kinds in one drink.
-// Each note's words: a cinnamon switched off while still the outermost
-// layer, and one switched off inside later layers; brewswitch's, which
-// reads every step before it makes its one espresso.
-const switched = {
-  brewstack: "switched off in place, while it was the outermost layer",
-  brewvalue: "switched off while still a CinnamonDecorator value, before it was " +
-    "made part of a Drink",
-  brewtype: "switched off while the outermost value, before it was wrapped",
-};
-const inside = {
-  brewstack: "switched off in place, through the pointer to it, after later " +
-    "layers were wrapped around it: every later answer that reaches this " +
-    "cinnamon changes, whichever layer is asked",
-  brewvalue: "the cinnamon was already part of a Drink, which kept its switch on",
-  brewtype: "the cinnamon was already held inside another layer's value, where " +
-    "nothing reaches its switch: it stayed on",
-};
-const flagsFirst = "its flags are fixed when it is made, so it reads every " +
-  "step first, then makes the one espresso";
-const both = Object.fromEntries(Object.keys(switched).map((design) =>
-  [design, `one cinnamon ${switched[design]}; another: ${inside[design]}`]));
-const notes = [
-  ["decaf,milk", { brewstack: "", brewvalue: "", brewtype: "" }],
-  ["espresso,chocolate,milk",
-    { brewswitch: `${flagsFirst}; its flags keep no order: it names the milk first` }],
-  ["espresso,milk,chocolate", { brewswitch: flagsFirst }],
-  ["decaf,cinnamon,off", switched],
-  ["espresso,milk,chocolate,whip,cinnamon,off", switched],
-  ["decaf,cinnamon,milk,off", inside],
-  ["espresso,cinnamon,off,cinnamon,milk,off", both],
-];
-test("each design's note on what it did, word for word", async () => {
-  const module = await loading;
-  for (const design of await served) {
-    assert.ok(notes.some(([, expected]) => design in expected),
-      `${design}: served, but this test expects no note of it: add one to \`notes\``);
-  }
-  for (const [steps, expected] of notes) {
-    for (const [design, note] of Object.entries(expected)) {
-      assert.equal(JSON.parse(module.answer(design, steps)).note, note,
-        `${design}: ${steps}`);
-    }
-  }
-});
 
 test("steps that make no drink are refused by every design", async () => {
   const module = await loading;
@@ -323,46 +171,6 @@ test("brewtype holds every drink of up to four condiments", async () => {
   }
 });
 
-// ---- Copying the drink -----------------------------------------------------
-
-// Later steps apply to the original: brewstack's copy is a second pointer
-// to the same chain, so the switch reaches it; the value designs' copies are
-// their own.
-test("a copy answers beside the original", async () => {
-  const module = await loading;
-  const cases = [
-    // [steps, design, original's cost, copy's cost, or a fragment of why]
-    ["espresso,cinnamon,copy,off", "brewstack", 3, 3],
-    ["espresso,cinnamon,copy,off", "brewvalue", 3, 4],
-    ["espresso,cinnamon,copy,off", "brewtype", 3, 4],
-    ["espresso,cinnamon,copy,off", "brewswitch", "no cinnamon powder"],
-    ["espresso,milk,copy,whip", "brewstack", 6, 5],
-    ["espresso,milk,copy,whip", "brewvalue", 6, 5],
-    ["espresso,milk,copy,whip", "brewtype", 6, 5],
-    ["espresso,copy,milk", "brewswitch", "nothing is added to it once it is copied"],
-    ["espresso,milk,copy", "brewswitch", 5, 5],
-    ["decaf,cinnamon,milk,copy,off", "brewstack", 4, 4],
-    ["decaf,cinnamon,milk,copy,off", "brewvalue", 5, 5],
-  ];
-  for (const [steps, design, cost, copyCost] of cases) {
-    const answer = JSON.parse(module.answer(design, steps));
-    if (typeof cost === "string") {
-      assert.match(answer.why, new RegExp(cost), `${design}: ${steps}`);
-      continue;
-    }
-    assert.equal(answer.cost, cost, `${design}: ${steps}`);
-    assert.equal(answer.copy.cost, copyCost, `${design}: ${steps}, the copy`);
-    assert.ok(answer.copy.description.startsWith(answer.description.slice(0, 16)));
-  }
-  assert.equal(JSON.parse(module.answer("brewvalue", "espresso,cinnamon,copy,off")).copy.description,
-               "Shot of espresso, with cinnamon powder");
-  assert.equal(JSON.parse(module.answer("brewvalue", "espresso,milk")).copy, null);
-  assert.match(JSON.parse(module.answer("brewstack", "espresso,copy")).note,
-               /second pointer to the same chain/);
-  assert.match(JSON.parse(module.answer("brewvalue", "espresso,copy")).note, /a value of its own/);
-  assert.match(JSON.parse(module.answer("brewtype", "espresso,copy")).note, /a value of its own/);
-});
-
 // ---- The objects of a drink ------------------------------------------------
 
 function objectsOf(module, design, steps) {
@@ -390,6 +198,10 @@ function chainFrom(found, holds) {
   }
   return { chain, seen };
 }
+
+// brewswitch's one object's size, as the module records it.
+const flaggedSize = (module) => JSON.parse(module.objects("brewswitch", "espresso"))
+  .objects.find((object) => object.type === "FlaggedEspresso").size;
 
 // Each design's chain for a base and its condiments: the types from the
 // object that holds the drink inwards, with their bytes in wasm32.

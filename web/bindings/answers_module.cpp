@@ -5,19 +5,23 @@
 
 #include <string>
 
-#include "answer.h"
-#include "steps.h"
+#include "brewtype/kit.h"
+#include "menu/json.h"
+#include "menu/steps.h"
+#include "serve.h"
+
+// This module records no calls.
+void brewmenu::recordCalls(Phase /*phase*/) {}
 
 namespace brewweb {
 
-// This module records no calls.
-void recordCalls(Phase /*phase*/) {}
-
 namespace {
+
+using brewmenu::quoted;
 
 // The design's answer, or why there is none, as JSON.
 std::string answer(const std::string& design, const std::string& steps) {
-  return toJson(serve(design, steps, 1));
+  return brewmenu::toJson(serve(design, steps, 1));
 }
 
 // Makes the drink once and asks it `repetitions` times; a checksum of the
@@ -31,23 +35,19 @@ double ask(const std::string& design, const std::string& steps,
 // Whether the steps make a drink, as every design reads them: its layers,
 // or why not, as JSON. The page checks its controls and its address by it.
 std::string readJson(const std::string& steps) {
-  const ReadOrder read = readSteps(steps);
-  if (!read.why.empty()) {
-    return R"({"made": false, "why": )" + quoted(read.why) + "}";
-  }
-  return R"({"made": true, "layers": )" +
-         std::to_string(read.order.layers.size()) + "}";
+  return brewmenu::toJson(brewmenu::readSteps(steps));
 }
 
 // Each object of the drink and each pointer between them, as JSON.
 std::string objects(const std::string& design, const std::string& steps) {
-  return objectsJson(design, serve(design, steps, 1, Wanted{true, false}));
+  return brewmenu::objectsJson(design,
+                               serve(design, steps, 1, Wanted{true, false}));
 }
 
-int maxLayersAccepted() { return static_cast<int>(maxLayers); }
+int maxLayersAccepted() { return static_cast<int>(brewmenu::maxLayers); }
 
 std::string brewtypeHoldsJson() {
-  const BrewtypeHolds holds = brewtypeHolds();
+  const brewmenu::brewtype_kit::Holds holds = brewmenu::brewtype_kit::holds();
   return R"({"maxCondiments": )" + std::to_string(holds.maxCondiments) +
          R"(, "types": )" + std::to_string(holds.types) + R"(, "note": )" +
          quoted("every drink of up to " + std::to_string(holds.maxCondiments) +

@@ -21,7 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "answer.h"
+#include "menu/answer.h"
+#include "menu/json.h"
+#include "serve.h"
 
 // The module's name section (kept by --profiling-funcs, the names
 // demangled by the linker), read from the module's own bytes, once, into
@@ -98,6 +100,11 @@ EM_JS(char*, brew_function_names, (), {
 // clang-format on
 
 namespace brewweb {
+
+using brewmenu::Answered;
+using brewmenu::Phase;
+using brewmenu::quoted;
+using brewmenu::toJson;
 
 namespace {
 
@@ -414,13 +421,14 @@ std::string types(const std::string& design, const std::string& steps) {
 
 }  // namespace
 
-void recordCalls(Phase phase) {
+}  // namespace brewweb
+
+void brewmenu::recordCalls(Phase phase) {
+  using brewweb::recording;
   recording.open.clear();
   recording.depth = 0;
   recording.phase = phase;
 }
-
-}  // namespace brewweb
 
 extern "C" {
 

@@ -6,7 +6,7 @@
                      [--depfile FILE] --compiler CXX...
     listings.py check SOURCE --name NAME --data JSON --page PAGE
 
-`make` compiles SOURCE (tests/adapters/DESIGN_listing.cpp) with each
+`make` compiles SOURCE (DESIGN/kit_listing.cpp) with each
 compiler and FLAGS, disassembles the object (objdump -d -r
 --no-show-raw-insn -C) and keeps the functions that its line
 "// listing: shows NAME, ..." names, trimmed of what moves with the build:

@@ -35,10 +35,21 @@ void answer(const D& drink) {
   answered(typeid(drink), drink.getDescription(), drink.getCost());
 }
 
-// Each design's adapter, tests/adapters/DESIGN_trace.cpp: builds its sixth
+// What a design's kit gives each layer of its sixth order, once recorded
+// (traceSixthOrder in DESIGN/kit.h): each layer to ask, and the name of each
+// class template that forwards between layers.
+struct Tracing {
+  template <class D>
+  void asked(const D& drink) {
+    answer(drink);
+  }
+  void forwards(const char* name) { holdsItsArgument(name); }
+};
+
+// Each design's, written from kit_trace.cpp.in: its kit builds its sixth
 // order (whipped cream on chocolate syrup on milk on espresso), reports it
-// through the design's printOrder under a Recording, then asks each layer of
-// that chain, outermost first.
+// through the design's printOrder under a Recording, then gives each layer
+// of that chain, outermost first, to a Tracing.
 #define BREW_DESIGN(design) void design##SixthOrder();
 #include "sixth_order_designs.inc"
 #undef BREW_DESIGN

@@ -1,7 +1,9 @@
-// brewstack's answers in the page (web/): it replays an order's steps as
-// its program builds a drink, each object on the heap, each wrapper pointing
-// to the beverage inside it; a cinnamon switched off through the pointer to
-// it, however many layers were wrapped around it since.
+// brewstack's kit: any drink of the menu's steps built as its program
+// builds one, each object on the heap, each wrapper pointing to the beverage
+// inside it; a cinnamon switched off through the pointer to it, however many
+// layers were wrapped around it since.
+#include "brewstack/kit.h"
+
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -9,11 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "answer.h"
 #include "brewstack/beverage.h"
 #include "brewstack/condiments.h"
 
-namespace brewweb {
+namespace brewmenu::brewstack_kit {
 
 namespace {
 
@@ -61,7 +62,7 @@ Owned madeBase(Base kind) {
 
 }  // namespace
 
-Answer brewstackServe(const Order& order, int repetitions) {
+Answer serve(const Order& order, int repetitions) {
   // The serving code's owners of the objects, as its program's locals, with
   // room for every one first, so that only the chain's own allocations are
   // counted and recorded.
@@ -136,4 +137,4 @@ Answer brewstackServe(const Order& order, int repetitions) {
   return answer;
 }
 
-}  // namespace brewweb
+}  // namespace brewmenu::brewstack_kit

@@ -1,16 +1,27 @@
-// A drink as the page gives it: comma-separated steps, read into an order
-// that each design replays in the learner's order.
+// The menu: the bases, the condiments and the steps of a drink, the
+// parser of a drink's steps, and the seven orders every program reports.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-namespace brewweb {
+namespace brewmenu {
 
 enum class Base { espresso, decaf };
 enum class Condiment { milk, chocolate, whip, cinnamon };
+
+// Each condiment by the name its step gives it.
+inline constexpr std::array<std::pair<std::string_view, Condiment>, 4>
+    condimentNames{{
+        {"milk", Condiment::milk},
+        {"chocolate", Condiment::chocolate},
+        {"whip", Condiment::whip},
+        {"cinnamon", Condiment::cinnamon},
+    }};
 
 // One step after the base: a condiment wrapped around the drink so far; the
 // most recent cinnamon layer switched off; or the drink so far copied, the
@@ -42,9 +53,20 @@ struct ReadOrder {
   std::string why;  // empty when the steps make an order
 };
 
+// The seven orders every design's program reports, in order, as steps.
+inline constexpr std::array<std::string_view, 7> sevenOrders{
+    "decaf",
+    "decaf,whip",
+    "espresso",
+    "espresso,milk",
+    "espresso,milk,chocolate",
+    "espresso,milk,chocolate,whip",
+    "espresso,milk,chocolate,whip,cinnamon,off",
+};
+
 // Reads "espresso,milk,cinnamon,copy,off": a base first, then any of milk,
 // chocolate, whip, cinnamon, off (which switches off the most recent
 // cinnamon layer, once) and copy (once).
 ReadOrder readSteps(std::string_view steps);
 
-}  // namespace brewweb
+}  // namespace brewmenu

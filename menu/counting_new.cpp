@@ -1,23 +1,31 @@
-// The module's replacement of every global operator new and delete: each
-// allocation counted, with its size, then served by malloc; while asked,
-// each block recorded with its address and the name its maker gave it.
+// The one replacement of every global operator new and delete, for the
+// tests' allocation counts and the page's: each allocation counted, with its
+// size, asked whether it is to fail (allocationFails), then served by
+// malloc; while asked, each block recorded with its address and the name its
+// maker gave it.
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
 
-#include "allocations.h"
+#include "menu/allocations.h"
 
 namespace {
 
-brewweb::Allocations counted;
+brewmenu::Allocations counted;
+std::size_t live = 0;
 
 // The blocks recorded, in memory of malloc's own, so that recording
 // allocates nothing through the operators it records.
 struct Recorded {
   bool on = false;
-  brewweb::Block* blocks = nullptr;
+  brewmenu::Block* blocks = nullptr;
   std::size_t count = 0;
   std::size_t capacity = 0;
   const std::string_view* names = nullptr;
@@ -34,14 +42,14 @@ void record(void* block, std::size_t size) noexcept {
   if (recorded.count == recorded.capacity) {
     const std::size_t capacity =
         recorded.capacity == 0 ? 64 : 2 * recorded.capacity;
-    auto* grown = static_cast<brewweb::Block*>(
-        std::malloc(capacity * sizeof(brewweb::Block)));
+    auto* grown = static_cast<brewmenu::Block*>(
+        std::malloc(capacity * sizeof(brewmenu::Block)));
     if (grown == nullptr) {
       return;  // unrecorded: the view then lacks it, and nothing else does
     }
     if (recorded.count > 0) {
       std::memcpy(grown, recorded.blocks,
-                  recorded.count * sizeof(brewweb::Block));
+                  recorded.count * sizeof(brewmenu::Block));
     }
     std::free(recorded.blocks);
     recorded.blocks = grown;
@@ -71,63 +79,110 @@ void forget(void* block) noexcept {
   }
 }
 
+// Counts one allocation of `size` bytes; whether it is to fail.
+bool counts(std::size_t size) noexcept {
+  ++counted.count;
+  counted.bytes += size;
+  return brewmenu::allocationFails();
+}
+
+void* obtain(std::size_t size) noexcept {
+  if (counts(size)) {
+    return nullptr;
+  }
+  void* block = std::malloc(size == 0 ? 1 : size);
+  if (block != nullptr) {
+    ++live;
+    record(block, size);
+  }
+  return block;
+}
+
+void* obtainAligned(std::size_t size, std::align_val_t alignment) noexcept {
+  if (counts(size)) {
+    return nullptr;
+  }
+  const auto align = static_cast<std::size_t>(alignment);
+  const std::size_t rounded = (size + align - 1) / align * align;
+  // The Windows C runtime has no aligned_alloc: its own aligned blocks are
+  // given back with _aligned_free, never with free.
+#ifdef _WIN32
+  void* block = _aligned_malloc(rounded == 0 ? align : rounded, align);
+#else
+  void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded);
+#endif
+  if (block != nullptr) {
+    ++live;
+    record(block, size);
+  }
+  return block;
+}
+
 void release(void* block) noexcept {
-  if (recorded.count > 0 && block != nullptr) {
+  if (block == nullptr) {
+    return;
+  }
+  --live;
+  if (recorded.count > 0) {
     forget(block);
   }
   std::free(block);
 }
 
-void* obtain(std::size_t size) noexcept {
-  ++counted.count;
-  counted.bytes += size;
-  void* block = std::malloc(size == 0 ? 1 : size);
-  record(block, size);
-  return block;
+void releaseAligned(void* block) noexcept {
+  if (block == nullptr) {
+    return;
+  }
+  --live;
+  if (recorded.count > 0) {
+    forget(block);
+  }
+#ifdef _WIN32
+  _aligned_free(block);
+#else
+  std::free(block);
+#endif
 }
 
-void* obtainAligned(std::size_t size, std::align_val_t alignment) noexcept {
-  ++counted.count;
-  counted.bytes += size;
-  const auto align = static_cast<std::size_t>(alignment);
-  const std::size_t rounded = (size + align - 1) / align * align;
-  void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded);
-  record(block, size);
-  return block;
-}
-
-// A throwing form that cannot obtain the memory throws std::bad_alloc.
+// A throwing form that cannot obtain the memory throws std::bad_alloc where
+// exceptions are on, and ends the program where they are not.
 void* orThrow(void* block) {
   if (block == nullptr) {
+#if __cpp_exceptions
     throw std::bad_alloc();
+#else
+    std::abort();
+#endif
   }
   return block;
 }
 
 }  // namespace
 
-brewweb::Allocations brewweb::allocationsSoFar() { return counted; }
+brewmenu::Allocations brewmenu::allocationsSoFar() { return counted; }
 
-void brewweb::recordBlocks(bool on) {
+std::size_t brewmenu::liveBlocks() { return live; }
+
+void brewmenu::recordBlocks(bool on) {
   if (on) {
     recorded.count = 0;
     // Room for a drink's blocks taken before it is built, so that the
     // record's own block does not sit between them.
     if (recorded.capacity == 0) {
       constexpr std::size_t room = 64;
-      recorded.blocks = static_cast<brewweb::Block*>(
-          std::malloc(room * sizeof(brewweb::Block)));
+      recorded.blocks = static_cast<brewmenu::Block*>(
+          std::malloc(room * sizeof(brewmenu::Block)));
       recorded.capacity = recorded.blocks == nullptr ? 0 : room;
     }
   }
   recorded.on = on;
 }
 
-brewweb::Blocks brewweb::recordedBlocks() {
+brewmenu::Blocks brewmenu::recordedBlocks() {
   return {recorded.blocks, recorded.count};
 }
 
-brewweb::Naming::Naming(const std::string_view* names, std::size_t count)
+brewmenu::Naming::Naming(const std::string_view* names, std::size_t count)
     : outerNames(recorded.names),
       outerCount(recorded.nameCount),
       outerNext(recorded.nextName) {
@@ -136,7 +191,18 @@ brewweb::Naming::Naming(const std::string_view* names, std::size_t count)
   recorded.nextName = 0;
 }
 
-brewweb::Naming::~Naming() {
+brewmenu::Naming::Naming(std::initializer_list<std::string_view> names)
+    : outerNames(recorded.names),
+      outerCount(recorded.nameCount),
+      outerNext(recorded.nextName) {
+  const std::size_t count = std::min(names.size(), kept);
+  std::copy_n(names.begin(), count, ownNames.begin());
+  recorded.names = ownNames.data();
+  recorded.nameCount = count;
+  recorded.nextName = 0;
+}
+
+brewmenu::Naming::~Naming() {
   recorded.names = outerNames;
   recorded.nameCount = outerCount;
   recorded.nextName = outerNext;
@@ -165,7 +231,6 @@ void* operator new[](std::size_t size, std::align_val_t alignment,
   return obtainAligned(size, alignment);
 }
 
-// malloc's and aligned_alloc's blocks alike go back through free.
 void operator delete(void* block) noexcept { release(block); }
 void operator delete[](void* block) noexcept { release(block); }
 void operator delete(void* block, std::size_t) noexcept { release(block); }
@@ -176,21 +241,23 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
   release(block);
 }
-void operator delete(void* block, std::align_val_t) noexcept { release(block); }
+void operator delete(void* block, std::align_val_t) noexcept {
+  releaseAligned(block);
+}
 void operator delete[](void* block, std::align_val_t) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete(void* block, std::align_val_t,
                      const std::nothrow_t&) noexcept {
-  release(block);
+  releaseAligned(block);
 }
 void operator delete[](void* block, std::align_val_t,
                        const std::nothrow_t&) noexcept {
-  release(block);
+  releaseAligned(block);
 }

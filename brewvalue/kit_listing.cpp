@@ -3,6 +3,10 @@
 // them (brewvalue/README.md). Each "listing:" line says what the listings
 // show, in the forms tests/docs/listings/listings.py reads; the test
 // docs.listing.brewvalue checks it.
+// Built here as main.cpp builds it, not through the kit's askFifthOrder:
+// called through one function more, Clang inlines far enough to take the
+// three allocations away, and the listing would no longer show what
+// main.cpp's code makes.
 #include <cstdint>
 #include <utility>
 

@@ -1,5 +1,5 @@
 // Reading the page's steps into an order, kept in the learner's order.
-#include "steps.h"
+#include "menu/steps.h"
 
 #include <array>
 #include <optional>
@@ -7,16 +7,9 @@
 #include <string_view>
 #include <utility>
 
-namespace brewweb {
+namespace brewmenu {
 
 namespace {
-
-constexpr std::array<std::pair<std::string_view, Condiment>, 4> condiments{{
-    {"milk", Condiment::milk},
-    {"chocolate", Condiment::chocolate},
-    {"whip", Condiment::whip},
-    {"cinnamon", Condiment::cinnamon},
-}};
 
 std::optional<Base> baseNamed(std::string_view step) {
   if (step == "espresso") {
@@ -29,7 +22,7 @@ std::optional<Base> baseNamed(std::string_view step) {
 }
 
 std::optional<Condiment> condimentNamed(std::string_view step) {
-  for (const auto& [name, condiment] : condiments) {
+  for (const auto& [name, condiment] : condimentNames) {
     if (step == name) {
       return condiment;
     }
@@ -114,4 +107,4 @@ ReadOrder readSteps(std::string_view steps) {
   return read;
 }
 
-}  // namespace brewweb
+}  // namespace brewmenu

@@ -1,13 +1,14 @@
-// Heap allocations counted, and recorded on request, by the module's own
-// operator new.
+// Heap allocations counted, and recorded on request, by the counting
+// operator new (counting_new.cpp), which the tests and the page link.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
-namespace brewweb {
+namespace brewmenu {
 
 // Calls of any operator new, and the bytes they asked for.
 struct Allocations {
@@ -15,8 +16,16 @@ struct Allocations {
   std::size_t bytes = 0;
 };
 
-// Every allocation since the module started.
+// Every allocation since the program started, failed ones included.
 Allocations allocationsSoFar();
+
+// Blocks obtained and not yet given back.
+std::size_t liveBlocks();
+
+// Asked of each allocation, once counted: whether it is to fail. Defined
+// once per program: by every_allocation_made.cpp (never), or by a test's
+// failure injection.
+bool allocationFails() noexcept;
 
 // Counts the allocations made from its construction to each call of
 // `sinceStart`.
@@ -55,17 +64,22 @@ Blocks recordedBlocks();
 // by the first, and so on, every block past the last name by the last.
 class Naming {
  public:
+  // Names from an array that outlives it.
   Naming(const std::string_view* names, std::size_t count);
-  Naming(std::initializer_list<std::string_view> names)
-      : Naming(names.begin(), names.size()) {}
+  // Up to `kept` names, kept in it: a braced list's own array is gone once
+  // the constructor returns, before any block is allocated.
+  Naming(std::initializer_list<std::string_view> names);
   Naming(const Naming&) = delete;
   Naming& operator=(const Naming&) = delete;
   ~Naming();
 
+  static constexpr std::size_t kept = 4;
+
  private:
+  std::array<std::string_view, kept> ownNames{};
   const std::string_view* outerNames;
   std::size_t outerCount;
   std::size_t outerNext;
 };
 
-}  // namespace brewweb
+}  // namespace brewmenu

@@ -1,6 +1,8 @@
-// brewvalue's answers in the page (web/): it replays an order's steps as
-// values, each layer a recipe holding the Drink inside it, made into a Drink
-// itself once another layer is added.
+// brewvalue's kit: any drink of the menu's steps replayed as values, each
+// layer a recipe holding the Drink inside it, made into a Drink itself once
+// another layer is added.
+#include "brewvalue/kit.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -9,11 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "answer.h"
 #include "brewvalue/drink.h"
 #include "brewvalue/recipes.h"
 
-namespace brewweb {
+namespace brewmenu::brewvalue_kit {
 
 namespace {
 
@@ -120,7 +121,7 @@ std::vector<std::string_view> outermostFirst(const Order& order) {
 
 }  // namespace
 
-Answer brewvalueServe(const Order& order, int repetitions) {
+Answer serve(const Order& order, int repetitions) {
   Answer answer;
   answer.callsPerLayer = 3;  // the Drink's, its model's, and its recipe's
   std::optional<Drink> drink;
@@ -199,4 +200,4 @@ Answer brewvalueServe(const Order& order, int repetitions) {
   return answer;
 }
 
-}  // namespace brewweb
+}  // namespace brewmenu::brewvalue_kit

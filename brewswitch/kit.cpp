@@ -1,15 +1,16 @@
-// brewswitch's answers in the page (web/): it makes the one drink it knows,
-// an espresso with milk and chocolate syrup, each switched on or off, on the
-// heap through make_unique as its program does.
+// brewswitch's kit: the one drink it knows, an espresso with milk and
+// chocolate syrup, each switched on or off, made on the heap through
+// make_unique as its program does.
+#include "brewswitch/kit.h"
+
 #include <memory>
 #include <string>
 
-#include "answer.h"
 #include "brewswitch/flagged_espresso.h"
 
-namespace brewweb {
+namespace brewmenu::brewswitch_kit {
 
-Answer brewswitchServe(const Order& order, int repetitions) {
+Answer serve(const Order& order, int repetitions) {
   const char* const only =
       "brewswitch makes only an espresso with milk and chocolate syrup, each "
       "on or off, once: ";
@@ -96,4 +97,4 @@ Answer brewswitchServe(const Order& order, int repetitions) {
   return answer;
 }
 
-}  // namespace brewweb
+}  // namespace brewmenu::brewswitch_kit

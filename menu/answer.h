@@ -1,5 +1,5 @@
-// What a design answers for one order, and the hooks around its building
-// and asking.
+// The kits' vocabulary: what a design's kit answers for one order, and the
+// hooks around its building and asking.
 #pragma once
 
 #include <cstddef>
@@ -10,16 +10,45 @@
 #include <utility>
 #include <vector>
 
-#include "allocations.h"
-#include "steps.h"
+#include "menu/allocations.h"
+#include "menu/steps.h"
 
-namespace brewweb {
+namespace brewmenu {
 
 // A drink's two answers, where they were asked.
 struct Answered {
   std::string description;
   std::int32_t cost = 0;
   bool asked = true;
+};
+
+// An object of the drink, for the page's memory view: one the kit holds
+// (`holds` says what for), or a block built on the heap (`holds` empty), at
+// `offset` from the lowest block.
+struct Object {
+  std::uintptr_t address = 0;
+  std::size_t size = 0;
+  std::string type;
+  std::string holds;
+  std::size_t offset = 0;
+};
+
+// A pointer-sized word, `at` bytes into object `from`, that holds the
+// address `into` bytes into object `to`.
+struct Pointer {
+  std::size_t from;
+  std::size_t at;
+  std::size_t to;
+  std::size_t into;
+};
+
+// A drink's objects and the pointers between them, with a note on what is
+// left out, if anything; `named` false where the kit names none.
+struct Objects {
+  bool named = false;
+  std::vector<Object> objects;
+  std::vector<Pointer> pointers;
+  std::string note;
 };
 
 // One design's answer: the drink's description and cost, or why the design
@@ -38,45 +67,38 @@ struct Answer {
   std::string note;
   bool copied = false;
   Answered copy;
-  std::string objects;   // as JSON; empty if the adapter names none
-  std::size_t size = 0;  // sizeof the drink's type, where its adapter says
+  Objects objects;
+  std::size_t size = 0;  // sizeof the drink's type, where its kit says
   // Each layer's answers, innermost first, asked of the layer itself, and
   // how many nested calls of the design's answer for one layer.
   std::vector<Answered> layers;
   std::size_t callsPerLayer = 1;
 };
 
-// A design's way of making an order, in the order of its steps, and asking
-// it `repetitions` times, its description then its cost, as the order
-// report asks. The answer holds the last answers; its ask allocations are
-// those of all repetitions.
-using Serve = Answer (*)(const Order& order, int repetitions);
-
-// Each served design's, DESIGNServe, in its adapter
-// tests/adapters/DESIGN_serve.cpp; served_designs.inc lists the designs.
-#define BREW_DESIGN(design) \
-  Answer design##Serve(const Order& order, int repetitions);
-#include "served_designs.inc"
-#undef BREW_DESIGN
-
-// What the caller of `serve` wants beyond the answer.
+// What the caller of a kit wants beyond the answer.
 struct Wanted {
   bool objects = false;  // each object of the drink, into Answer::objects
   bool layers = false;   // each layer's answers, into Answer::layers
   // Of those, only the outermost layers whose calls this many calls can
   // reach, when not 0: a layer further in is not asked.
   std::size_t calls = 0;
-  std::size_t drinkLayers = 0;  // the base and condiments, as serve read them
+  std::size_t drinkLayers = 0;  // the base and condiments of the order
 };
 
-// The answer of the design named `design` for the drink of `steps`, asked
-// `repetitions` times; not made, saying why, when no design has that name or
-// the steps make no drink.
-Answer serve(std::string_view design, std::string_view steps, int repetitions,
-             Wanted wanted = {});
-
-// What the current `serve` wants.
+// What the kit being asked now wants.
 Wanted wanted();
+
+// While it lives, what the kits asked want.
+class Wanting {
+ public:
+  explicit Wanting(Wanted want);
+  Wanting(const Wanting&) = delete;
+  Wanting& operator=(const Wanting&) = delete;
+  ~Wanting();
+
+ private:
+  Wanted before;
+};
 
 // The part of serving a drink whose calls the recording module records.
 enum class Phase { none, building, asking };
@@ -177,34 +199,17 @@ void noteObjects(Answer& answer, std::initializer_list<Held> held,
 // The answer of a design that cannot make the drink.
 Answer notMade(std::string why);
 
-// The drinks brewtype's build holds: every drink of up to `maxCondiments`
-// condiments, `types` types in all.
-struct BrewtypeHolds {
-  std::size_t maxCondiments;
-  std::size_t types;
-};
-BrewtypeHolds brewtypeHolds();
+// A kit's way of making an order and asking it `repetitions` times.
+using Serve = Answer (*)(const Order& order, int repetitions);
 
-// The answer as JSON: {"made": true, "description": ..., "cost": ...,
-// "build": {"count": ..., "bytes": ...}, "ask": {...}, "note": ...,
-// "copy": {"description": ..., "cost": ...} or null}, or
-// {"made": false, "why": ...}.
-std::string toJson(const Answer& answer);
-
-// The served designs, in order, as JSON: [{"design": ..., "title": ...,
-// "about": ...}], the title and about in the words of the design's README.
-std::string servedDesignsJson();
-
-// The objects as JSON: {"made": true, "objects": [...], "pointers": [...]},
-// "objects" null and "why" saying so where the adapter names none.
-std::string objectsJson(std::string_view design, const Answer& answer);
+// The drink of `steps` made by `serve` and asked `repetitions` times, what
+// is `wanted` beside; not made, saying why, where the steps make no drink.
+Answer serveSteps(Serve serve, std::string_view steps, int repetitions,
+                  Wanted wanted = {});
 
 // A note on the drink's cinnamon switches: the words of what one kind of
 // `off` step did, or of both, where one cinnamon met each.
 std::string switchNote(bool first, std::string_view firstWords, bool second,
                        std::string_view secondWords);
 
-// A JSON string of `text`, quoted.
-std::string quoted(std::string_view text);
-
-}  // namespace brewweb
+}  // namespace brewmenu

@@ -1,22 +1,69 @@
-// brewtype's answers in the page (web/): the drinks compiled into this
-// build, every drink of up to BREW_WEB_BREWTYPE_CONDIMENTS condiments, each a
-// type the compiler makes from the design's templates. An order's steps are
-// replayed in order: each condiment wraps the value so far in a value of the
-// next type, reached at run time through the four templates.
+// brewtype's kit: the drinks compiled into this build, every drink of up to
+// BREWTYPE_KIT_CONDIMENTS condiments, each a type the compiler makes from the
+// design's templates. An order's steps are replayed in order: each condiment
+// wraps the value so far in a value of the next type, reached at run time
+// through the four templates.
+#include "brewtype/kit.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "answer.h"
 #include "brewtype/recipes.h"
 
-namespace brewweb {
+namespace brewmenu::brewtype_kit {
 
 namespace {
 
-constexpr std::size_t maxCondiments = BREW_WEB_BREWTYPE_CONDIMENTS;
+// The kit's parameter: every drink of up to this many condiments is
+// compiled in.
+#ifndef BREWTYPE_KIT_CONDIMENTS
+#define BREWTYPE_KIT_CONDIMENTS 4
+#endif
+// The kit's other parameter: where given, the condiments of one drink in
+// the steps' words ("milk,chocolate"), only the types that drink names are
+// compiled in, on either base: itself and each of its beginnings.
+#ifdef BREWTYPE_KIT_DRINK
+constexpr std::string_view oneDrink = BREWTYPE_KIT_DRINK;
+#else
+constexpr std::string_view oneDrink;
+#endif
+constexpr bool forOneDrink = !oneDrink.empty();
+
+// The condiments of oneDrink, in order, and how many names it has.
+struct OneDrink {
+  std::array<Condiment, 64> layers{};
+  std::size_t count = 0;
+  std::size_t names = 0;
+};
+
+constexpr OneDrink readOneDrink() {
+  OneDrink read;
+  std::size_t start = 0;
+  while (forOneDrink && start <= oneDrink.size()) {
+    const std::size_t comma =
+        std::min(oneDrink.find(',', start), oneDrink.size());
+    const std::string_view name = oneDrink.substr(start, comma - start);
+    ++read.names;
+    for (const auto& [known, condiment] : condimentNames) {
+      if (known == name) {
+        read.layers.at(read.count++) = condiment;
+      }
+    }
+    start = comma + 1;
+  }
+  return read;
+}
+
+constexpr OneDrink only = readOneDrink();
+static_assert(only.count == only.names,
+              "BREWTYPE_KIT_DRINK names a condiment the menu does not have");
+
+constexpr std::size_t maxCondiments =
+    forOneDrink ? only.count : BREWTYPE_KIT_CONDIMENTS;
 constexpr std::size_t condimentKinds = 4;
 constexpr std::size_t bases = 2;
 
@@ -36,6 +83,13 @@ template <class D>
 [[maybe_unused]] inline constexpr bool isCinnamon = false;
 template <class D>
 inline constexpr bool isCinnamon<brewtype::CinnamonDecorator<D>> = true;
+
+// Whether the type of `condiment` around a drink of `layers` condiments is
+// compiled in. Unused in a build of the bases alone.
+[[maybe_unused]] constexpr bool wraps(std::size_t layers, Condiment condiment) {
+  return layers < maxCondiments &&
+         (!forOneDrink || only.layers.at(layers) == condiment);
+}
 
 // The number of drink types of up to `length` condiments.
 constexpr std::size_t typesUpTo(std::size_t length) {
@@ -202,16 +256,24 @@ template <class D>
           answerLayer(drink, growing.into());
           switch (growing.condiment()) {
             case Condiment::milk:
-              grow(brewtype::MilkDecorator<D>{drink}, growing);
+              if constexpr (wraps(Layers<D>::count, Condiment::milk)) {
+                grow(brewtype::MilkDecorator<D>{drink}, growing);
+              }
               return;
             case Condiment::chocolate:
-              grow(brewtype::ChocolateSyrupDecorator<D>{drink}, growing);
+              if constexpr (wraps(Layers<D>::count, Condiment::chocolate)) {
+                grow(brewtype::ChocolateSyrupDecorator<D>{drink}, growing);
+              }
               return;
             case Condiment::whip:
-              grow(brewtype::WhippedCreamDecorator<D>{drink}, growing);
+              if constexpr (wraps(Layers<D>::count, Condiment::whip)) {
+                grow(brewtype::WhippedCreamDecorator<D>{drink}, growing);
+              }
               return;
             case Condiment::cinnamon:
-              grow(brewtype::CinnamonDecorator<D>{drink}, growing);
+              if constexpr (wraps(Layers<D>::count, Condiment::cinnamon)) {
+                grow(brewtype::CinnamonDecorator<D>{drink}, growing);
+              }
               return;
           }
         }
@@ -237,11 +299,23 @@ template <class D>
 
 }  // namespace
 
-BrewtypeHolds brewtypeHolds() {
-  return {maxCondiments, typesUpTo(maxCondiments)};
+Holds holds() {
+  return {maxCondiments,
+          forOneDrink ? bases * (only.count + 1) : typesUpTo(maxCondiments)};
 }
 
-Answer brewtypeServe(const Order& order, int repetitions) {
+Answer serve(const Order& order, int repetitions) {
+  if constexpr (forOneDrink) {
+    for (std::size_t i = 0; i < order.layers.size(); ++i) {
+      if (i >= only.count || order.layers[i] != only.layers.at(i)) {
+        return notMade(
+            "brewtype's drinks are types, fixed when they are compiled, and "
+            "this build holds only " +
+            std::string(oneDrink) +
+            " and its beginnings, on espresso or decaf");
+      }
+    }
+  }
   if (order.layers.size() > maxCondiments) {
     return notMade(
         "brewtype's drinks are types, fixed when they are compiled, and this "
@@ -272,4 +346,4 @@ Answer brewtypeServe(const Order& order, int repetitions) {
   return answer;
 }
 
-}  // namespace brewweb
+}  // namespace brewmenu::brewtype_kit

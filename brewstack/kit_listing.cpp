@@ -3,6 +3,8 @@
 // them (brewstack/README.md). Each "listing:" line says what the listings
 // show, in the forms tests/docs/listings/listings.py reads; the test
 // docs.listing.brewstack checks it.
+// Built here as main.cpp builds it, not through the kit's askFifthOrder: one
+// function more between them changes what the compilers make of it.
 #include <cstdint>
 #include <memory>
 
