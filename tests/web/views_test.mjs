@@ -1,15 +1,24 @@
-// Browser test of the page's views (web/page/views.js) on a harness page of
-// its own, served from the built site beside the site's modules: the page's
-// contract is given by hand (a [data-views] element per design, window.brew
-// with the modules and Mermaid, a "brew-drink" event per drink), and each
-// view is checked against the modules' own answers.
+// Browser test of the page's views (web/page/src/views.js) on a harness
+// page of its own, served from the built site beside the site's modules: the
+// harness imports the views' module itself and gives it what the page would
+// (a [data-views] element per design, the modules and Mermaid, each drink),
+// and each view is checked against the modules' own answers.
 //   node views_test.mjs SITE CHROMIUM PYTHON
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import { control, openSite } from "../../web/page/browser.mjs";
 
 const [site, chromiumPath, python] = process.argv.slice(2);
+// The page's modules, which the harness imports from the source tree.
+const modules = fileURLToPath(new URL("../../web/page/src/", import.meta.url));
+const require = createRequire(import.meta.url);
+const answers = await require(resolve(site, "brew_answers.js"))();
 // The served designs, and one whose adapter provides no views: the harness
 // answers for it as brewstack does, with no objects and no returned values.
-const DESIGNS = ["brewstack", "brewswitch", "brewvalue", "brewtype", "brewfake"];
+const SERVED = JSON.parse(answers.designs()).map(({ design }) => design);
+const DESIGNS = [...SERVED, "brewfake"];
 
 const HARNESS = `<!doctype html>
 <html lang="en">
@@ -26,12 +35,12 @@ const HARNESS = `<!doctype html>
 <script src="brew_answers.js"></script>
 <script src="brew_calls.js"></script>
 <script src="mermaid.min.js"></script>
-<script>
-  "use strict";
+<script type="module">
+  import { startViews } from "./src/views.js";
   mermaid.initialize({ startOnLoad: false, securityLevel: "strict" });
   const quiet = { print: () => {}, printErr: () => {} };
   const fake = (design) => (design === "brewfake" ? "brewstack" : design);
-  window.brew = {
+  window.context = {
     answers: createBrewAnswers({ ...quiet }).then((module) => ({
       answer: (design, steps) => module.answer(fake(design), steps),
       objects: (design, steps) => design === "brewfake"
@@ -52,10 +61,9 @@ const HARNESS = `<!doctype html>
     })),
     mermaid: Promise.resolve(mermaid),
   };
-  window.drink = (steps) => document.dispatchEvent(
-    new CustomEvent("brew-drink", { detail: { steps, results: {} } }));
+  const views = startViews(window.context);
+  window.drink = (steps) => views.show({ steps, results: {} });
 </script>
-<script src="views.js"></script>
 </body></html>`;
 
 const failures = [];
@@ -71,6 +79,7 @@ function same(actual, wanted, what) {
 // Shows the drink of `steps`, each design's views open, and waits until
 // every design's views show it.
 async function drink(page, steps) {
+  await page.waitForFunction(() => "drink" in window);
   await page.evaluate((wanted) => {
     for (const views of document.querySelectorAll("[data-views] details")) {
       views.open = true;
@@ -86,9 +95,9 @@ async function drink(page, steps) {
 const views = (page, design) => page.locator(`[data-views="${design}"]`);
 
 async function checkMemory(page, steps) {
-  for (const design of DESIGNS.slice(0, 4)) {
+  for (const design of SERVED) {
     const found = await page.evaluate(async ([d, s]) =>
-      JSON.parse((await window.brew.answers).raw.objects(d, s)), [design, steps]);
+      JSON.parse((await window.context.answers).raw.objects(d, s)), [design, steps]);
     const host = views(page, design);
     const figure = host.getByRole("figure");
     const name = await figure.evaluate((node) =>
@@ -181,11 +190,13 @@ async function checkCopy(page) {
   check(await copy.isDisabled(), "a drink is copied once");
   same(await page.evaluate(() => document.activeElement.textContent), "Milk",
     "the focus moves on from the disabled control");
-  const costs = {};
-  for (const design of ["brewstack", "brewvalue", "brewtype"]) {
-    costs[design] = await views(page, design).locator('[data-field="copy-cost"]').textContent();
+  // Each copy's answer as the module gives it, where the design copies.
+  for (const design of SERVED) {
+    const { copy: made } = JSON.parse(answers.answer(design, "espresso,cinnamon,copy,off"));
+    const shown = views(page, design).locator('[data-field="copy-cost"]');
+    same(await shown.count() ? await shown.textContent() : null,
+      made ? `$${made.cost}` : null, `${design}: the copy's cost`);
   }
-  same(costs, { brewstack: "$3", brewvalue: "$4", brewtype: "$4" }, "the copies' costs");
   const stack = await views(page, "brewstack").locator(".views-words > li").allTextContents();
   const named = stack.map((line) => line.match(/holding the (?:drink|copy)\); at \+0 points to (#\d+) CinnamonDecorator$/))
     .filter(Boolean).map((match) => match[1]);
@@ -203,6 +214,9 @@ async function main() {
     });
     await page.route(harness, (route) =>
       route.fulfill({ body: HARNESS, contentType: "text/html" }));
+    await page.route(/\/src\/[a-z_]+\.js$/, (route) => route.fulfill({
+      body: readFileSync(resolve(modules, new URL(route.request().url())
+        .pathname.split("/").pop())), contentType: "text/javascript" }));
     await page.goto(harness);
     await drink(page, "espresso,milk,whip");
     await checkMemory(page, "espresso,milk,whip");

@@ -5,13 +5,14 @@
 //   node browser_test.mjs CASE SITE CHROMIUM PYTHON ROOT DESIGNS
 // CASE is one of the keys of CASES; ROOT is the repository; DESIGNS is the
 // build's designs.json, each design's facts. The designs are those the
-// module serves; each needs expectations of its own here (EXPECTED).
+// module serves, each expected to answer as the module does under node.
 import { existsSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { control, openSite, region, settled } from "./browser.mjs";
 import { requirePackage } from "./packages.mjs";
+import { timeRatios } from "./src/timing.js";
 
 const axePath = requirePackage.resolve("axe-core/axe.min.js");
 
@@ -27,26 +28,6 @@ const BUTTONS = {
   cinnamon: "Cinnamon",
   off: "Switch cinnamon off",
   copy: "Copy the drink",
-};
-// Each layer's class, which the diagram must draw.
-const CLASSES = {
-  espresso: "Espresso",
-  decaf: "Decaf",
-  milk: "MilkDecorator",
-  chocolate: "ChocolateSyrupDecorator",
-  whip: "WhippedCreamDecorator",
-  cinnamon: "CinnamonDecorator",
-};
-// Each served design's expectations of its own: the classes its diagram
-// must draw for the drink's layers (a step each, its base first), and, for
-// a design whose program prints no menu, the drink its program prints.
-const layerClasses = (layers) => layers.map((layer) => CLASSES[layer]);
-const EXPECTED = {
-  brewstack: { classes: layerClasses },
-  brewswitch: { classes: () => ["FlaggedEspresso"],
-    program: "espresso,milk,chocolate" },
-  brewvalue: { classes: (layers) => ["Drink", ...layerClasses(layers)] },
-  brewtype: { classes: layerClasses },
 };
 const ORDERS = [
   "decaf", "decaf,whip", "espresso", "espresso,milk",
@@ -104,10 +85,6 @@ const DESIGNS = SERVED.map(({ design }) => design);
 const BASELINE = DESIGNS[0];
 const FACTS = Object.fromEntries(JSON.parse(readFileSync(designsJson, "utf8")).designs
   .map((facts) => [facts.name, facts]));
-for (const design of DESIGNS) {
-  check(design in EXPECTED, `${design}: the module serves it, but ` +
-    "browser_test.mjs has no expectations of its own for it (EXPECTED)");
-}
 
 // One design's results, as its column of the table and its region show
 // them.
@@ -206,17 +183,16 @@ async function checkDrink(page, steps, what) {
       check(got.ratio !== null && Number(got.ratio) > 0 ||
         /cannot make this drink/.test(got.time), `${at}: time ${got.time}`);
     }
-    checkDiagram(got, JSON.parse(recorder.calls(design, steps)), steps, at,
-      design);
+    checkDiagram(got, JSON.parse(recorder.calls(design, steps)), steps, at);
   }
   await checkControls(page, steps, what);
 }
 
-// A drawn diagram: every recorded call as a message, each layer of the
-// drink among its participants; or capped, and said so; every recorded
-// call listed as text, with its depth. The menu's orders are drawn whole,
-// a thousand layers capped.
-function checkDiagram(got, recorded, steps, at, design) {
+// A drawn diagram: every recorded call as a message, the class of each
+// among its participants; or capped, and said so; every recorded call
+// listed as text, with its depth. The menu's orders are drawn whole, a
+// thousand layers capped.
+function checkDiagram(got, recorded, steps, at) {
   if (!check(recorded.made, `${at}: made, but not recorded`)) return;
   const capped = /Capped/.test(got.cap);
   const layers = steps.split(",").filter((step) => step !== "off");
@@ -236,9 +212,13 @@ function checkDiagram(got, recorded, steps, at, design) {
     return;
   }
   same(got.messages.length, recorded.calls.length, `${at}: messages drawn`);
-  for (const name of EXPECTED[design]?.classes(layers) ?? []) {
-    check(got.participants.some((p) => p.includes(name)),
-      `${at}: no participant ${name} in ${got.participants}`);
+  // A call's class is its name up to its function, without namespaces.
+  const unscoped = (name) => name.replace(/\b[a-z_]\w*::/g, "")
+    .replace(/>\s+>/g, ">>").replace(/>\s+>/g, ">>");
+  for (const call of recorded.calls) {
+    const name = unscoped(call.name);
+    check(got.participants.some((p) => name.includes(`${p}::`)),
+      `${at}: ${call.name} drawn in none of ${got.participants}`);
   }
 }
 
@@ -378,8 +358,9 @@ async function openViews(page) {
 
 // Waits until the page has loaded what it loads after its first answer,
 // so that leaving it aborts no request.
-const loadedAll = (page) => page.waitForFunction(() =>
-  ["brewSiteSizes", "mermaid", "createBrewCalls"].every((name) => name in window));
+const loadedAll = (page) => page.evaluate(async () => {
+  await window.brew.loaded;
+});
 
 // What the live region says, as the page should say it: each design's cost,
 // or that it cannot make the drink.
@@ -401,24 +382,37 @@ const CASES = {
   async orders(page) {
     const { orders } = transcript();
     same(orders.length, 7, "orders in the transcript");
+    // What each design whose program prints no menu answered to each order.
+    const answered = Object.fromEntries(DESIGNS.map((design) => [design, []]));
     for (const [i, steps] of ORDERS.entries()) {
       await control(page, `Order ${i + 1}`).click();
       await settled(page, steps);
       await checkDrink(page, steps, `Order ${i + 1}`);
       for (const design of DESIGNS) {
         const got = await shown(page, design);
-        const { program } = EXPECTED[design] ?? {};
+        const answer = { description: got.description, cost: got.cost };
         if (FACTS[design].transcript === "seven_orders") {
-          same({ description: got.description, cost: got.cost }, orders[i],
+          same(answer, orders[i],
             `Order ${i + 1}, ${design}: the transcript's answer`);
-        } else if (steps === program) {
-          same({ description: got.description, cost: got.cost },
-            programsDrink(design),
-            `Order ${i + 1}, ${design}: its program's answer`);
+        } else {
+          answered[design].push(answer);
         }
       }
       await compose(page, steps);
       await checkDrink(page, steps, `order ${i + 1} composed`);
+    }
+    // The drink such a program prints is one of the orders, answered alike.
+    for (const [design, answers] of Object.entries(answered)) {
+      if (FACTS[design].transcript === "seven_orders") continue;
+      const program = programsDrink(design);
+      const order = answers.findIndex((answer) =>
+        answer.description === program.description);
+      check(order >= 0, `${design}: no order answered as its program's ` +
+        `drink, ${JSON.stringify(program)}`);
+      if (order >= 0) {
+        same(answers[order], program, `Order ${order + 1}, ${design}: its ` +
+          "program's answer");
+      }
     }
   },
 
@@ -908,10 +902,10 @@ const CASES = {
       same(await page.locator("#drink").textContent(), words, `${steps} in words`);
     }
     // a: 1, 2 and 3 ms a question; b: 2, 2 and 3; so b's ratios 2, 1, 1.
-    const ratios = await page.evaluate(() => window.brewPage.timeRatios({
+    const ratios = timeRatios({
       a: [{ ms: 10, repetitions: 10 }, { ms: 20, repetitions: 10 }, { ms: 30, repetitions: 10 }],
       b: [{ ms: 40, repetitions: 20 }, { ms: 10, repetitions: 5 }, { ms: 90, repetitions: 30 }],
-    }, "a"));
+    }, "a");
     same(ratios, { a: { median: 1, low: 1, high: 1 }, b: { median: 1, low: 1, high: 1.5 } },
       "the ratios of given samples");
   },
