@@ -2,8 +2,9 @@
 // their names, and each design's answer read from its region, checked
 // against the same modules run here under node, and the menu's orders
 // against the programs' transcripts.
-//   node browser_test.mjs CASE SITE CHROMIUM PYTHON ROOT DESIGNS
-// CASE is one of the keys of CASES; ROOT is the repository; DESIGNS is the
+//   node browser_test.mjs CASE[.file] SITE CHROMIUM PYTHON ROOT DESIGNS
+// CASE is one of the keys of CASES, run on the page served, or opened from
+// its file with ".file"; ROOT is the repository; DESIGNS is the
 // build's designs.json, each design's facts. The designs are those the
 // module serves, each expected to answer as the module does under node.
 import { existsSync, readFileSync } from "node:fs";
@@ -16,8 +17,9 @@ import { timeRatios } from "./src/timing.js";
 
 const axePath = requirePackage.resolve("axe-core/axe.min.js");
 
-const [name, site, chromiumPath, python, root, designsJson] =
+const [which, site, chromiumPath, python, root, designsJson] =
   process.argv.slice(2);
+const [name, from] = which.split(".");
 const expected = join(root, "tests", "expected");
 const BUTTONS = {
   espresso: "Espresso",
@@ -340,8 +342,10 @@ async function axeViolations(page) {
   if (!await page.evaluate(() => "axe" in window)) {
     await page.addScriptTag({ path: axePath });
   }
-  return page.evaluate(async () => (await window.axe.run(document))
-    .violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`));
+  // From file:// axe cannot fetch the style sheets it would read again
+  // (for css-orientation-lock): it reads the page as drawn alone.
+  return page.evaluate(async () => (await window.axe.run(document,
+    { preload: location.protocol !== "file:" })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`));
 }
 
 // Opens each design's views, once the page has loaded them: they are drawn
@@ -947,7 +951,7 @@ const prepare = name !== "first" ? null : async (page) => {
   });
 };
 const opened = await openSite({ site, chromiumPath, python,
-  file: name === "file", prepare, ...OPENING[name] });
+  file: name === "file" || from === "file", prepare, ...OPENING[name] });
 try {
   opened.page.held = held;
   await CASES[name](opened.page);
@@ -958,5 +962,5 @@ try {
   await opened.close();
 }
 for (const failure of failures) console.log(`FAIL ${failure}`);
-console.log(`browser.${name}: ${failures.length} failed`);
+console.log(`browser.${which}: ${failures.length} failed`);
 process.exit(failures.length ? 1 : 0);
