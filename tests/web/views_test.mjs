@@ -9,6 +9,7 @@ import { createRequire } from "node:module";
 import { resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { control, openSite } from "../../web/page/browser.mjs";
+import { INDENT_DEPTHS } from "../../web/page/src/stepper.js";
 
 const [site, chromiumPath, python] = process.argv.slice(2);
 // The page's modules, which the harness imports from the source tree.
@@ -163,6 +164,38 @@ async function checkStepper(page) {
     `brewfake's stepper: ${fake.join("; ")}`);
 }
 
+// The stepper of a deep drink: its indent capped, a deeper step's depth in
+// its words, every call entered and left once.
+async function checkDepths(page, steps) {
+  const recorded = JSON.parse(await page.evaluate(async ([s]) =>
+    (await window.context.calls).calls("brewstack", s), [steps]));
+  const deepest = Math.max(...recorded.calls.map((call) => call.depth));
+  const items = await views(page, "brewstack").locator(".views-steps > li")
+    .evaluateAll((lis) => lis.map((li) => ({ text: li.textContent,
+      indent: parseFloat(getComputedStyle(li).paddingLeft) /
+        parseFloat(getComputedStyle(li).fontSize) })));
+  const said = items.map(({ text }) => Number(text.match(/^at depth (\d+): /)?.[1] ?? -1));
+  same(said.filter((depth) => depth >= 0).length,
+    2 * recorded.calls.filter((call) => call.depth > INDENT_DEPTHS).length,
+    `${steps}: the steps that say their depth`);
+  same(Math.max(...said), deepest, `${steps}: the deepest step said`);
+  const widest = Math.max(...items.map(({ indent }) => indent));
+  check(widest <= INDENT_DEPTHS * 1.2 + 0.01, `${steps}: a step indented ${widest} em`);
+}
+
+// The type each design's drink is asked through, as its objects name it.
+async function checkAskedThrough(page, steps) {
+  for (const design of SERVED) {
+    const found = await page.evaluate(async ([d, s]) =>
+      JSON.parse((await window.context.answers).raw.objects(d, s)), [design, steps]);
+    if (!found.made) continue;
+    const holder = found.objects.find((object) => object.holds === "the drink");
+    const words = await views(page, design).locator(".views-types p").first().textContent();
+    check(words.startsWith(`The drink is asked through ${holder.type}`),
+      `${design}'s types: ${words}`);
+  }
+}
+
 async function checkTypes(page) {
   const text = async (design) => views(page, design).locator(".views-types").textContent();
   const brewtype = await text("brewtype");
@@ -222,6 +255,10 @@ async function main() {
     await checkMemory(page, "espresso,milk,whip");
     await checkStepper(page);
     await checkTypes(page);
+    for (const steps of ["espresso,milk,whip", "espresso,milk,chocolate"]) {
+      await drink(page, steps);
+      await checkAskedThrough(page, steps);
+    }
     check((await views(page, "brewstack").locator(".views-how").first().textContent())
       .includes("Left out: the serving code's vector"), "brewstack's memory note");
     const fake = await views(page, "brewfake").getByRole("figure").textContent();
@@ -232,6 +269,7 @@ async function main() {
       await drink(page, steps);
       await checkMemory(page, steps);
     }
+    await checkDepths(page, "espresso" + ",milk".repeat(40));
     // Two drinks in one task: the views show the last.
     await page.evaluate(() => { window.drink("decaf"); window.drink("espresso,chocolate"); });
     await drink(page, "espresso,chocolate");

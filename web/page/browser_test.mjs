@@ -336,6 +336,21 @@ const BAD_ADDRESSES = [
   ["%E0%A4%A", null],
 ];
 
+// Values of Times that repeat nothing, and the reason the page gives.
+const BAD_TIMES = [
+  ["0", '"0" is not one'],
+  ["", "it is empty"],
+  ["-3", '"-3" is not one'],
+  ["2.5", '"2.5" is not one'],
+];
+
+// Links within the page, on a drink: a design's name in the table's head,
+// and a long description's link to its whole text.
+const IN_PAGE_LINKS = [
+  ["espresso,milk,chocolate", "#compare thead a >> nth=2"],
+  [`espresso${",milk".repeat(20)}`, "#compare a.cue"],
+];
+
 // The accessibility checks of axe-core on the page as it is now: the rules
 // it breaks, with the elements that break them.
 async function axeViolations(page) {
@@ -682,6 +697,24 @@ const CASES = {
         `#${fragment.slice(0, 30)}: ${said}`);
       await checkControls(page, "", `#${fragment.slice(0, 30)}`);
     }
+    // Links within the page: each scrolls to what it names, and the drink,
+    // its answers and its words stay as they were.
+    for (const [steps, link] of IN_PAGE_LINKS) {
+      await page.goto(`${page.url().split("#")[0]}#${steps}`);
+      await settled(page, steps);
+      const before = await page.locator("#drink").textContent();
+      await page.locator(link).first().click();
+      const target = new URL(page.url()).hash;
+      await page.waitForFunction((id) => {
+        const top = document.getElementById(id)?.getBoundingClientRect().top;
+        return top !== undefined && top >= -1 && top < innerHeight;
+      }, decodeURIComponent(target.slice(1)), { timeout: 5000 })
+        .catch(() => failures.push(`${link} on ${steps}: ${target} not scrolled to`));
+      await settled(page, steps);
+      same(await page.locator("#drink").textContent(), before,
+        `${link} on ${steps}: the drink's words`);
+      await checkDrink(page, steps, `${link} on ${steps}`);
+    }
   },
 
   // The repeat control: the last condiment again, as many times as asked,
@@ -696,12 +729,24 @@ const CASES = {
     await control(page, "Repeat the last condiment").click();
     await settled(page, `espresso${",milk".repeat(25)}`);
     await checkDrink(page, `espresso${",milk".repeat(25)}`, "milk, then 24 more");
+    const limit = answers.maxLayers();
+    // Times out of range: nothing repeated, and the reason said beside it.
+    for (const [times, reason] of BAD_TIMES) {
+      await page.getByLabel("Times").fill(times);
+      await control(page, "Repeat the last condiment").click();
+      await settled(page, `espresso${",milk".repeat(25)}`);
+      same(await page.locator("#repeat-why").textContent(),
+        `Nothing repeated: Times takes a whole number from 1 to ${limit - 25}, ` +
+        `and ${reason}.`, `Times ${JSON.stringify(times)}`);
+    }
     await page.getByLabel("Times").fill("5000");
     await control(page, "Repeat the last condiment").click();
-    const limit = answers.maxLayers();
     await settled(page, `espresso${",milk".repeat(limit)}`, 120000);
     same(await page.locator("#drink").textContent(),
       `Espresso, then milk ×${limit} (${limit} layers)`, "repeated to the limit");
+    same(await page.locator("#repeat-why").textContent(),
+      `Repeated ${limit - 25} times, not 5000: a drink has at most ${limit} ` +
+      "layers, and this one has reached it.", "Times past the limit");
     const focused = () => page.evaluate(() => {
       const at = document.activeElement;
       return at === document.body ? "the body" : `${at.textContent}${at.disabled ? " (disabled)" : ""}`;
@@ -709,6 +754,8 @@ const CASES = {
     same(await focused(), "Espresso", "the focus after Repeat disabled itself");
     await page.keyboard.press("Enter");
     await settled(page, "espresso");
+    same(await page.locator("#repeat-why").textContent(), "",
+      "the reason gone with the next drink");
     await control(page, "Cinnamon").click();
     await settled(page, "espresso,cinnamon");
     await control(page, "Switch cinnamon off").focus();

@@ -107,17 +107,41 @@ export class Drink {
     return this.lastCondiment() !== null && this.layers < this.limit;
   }
 
-  // Adds the last condiment `times` more times, as many as the limit allows.
-  repeat(times) {
+  // Adds the last condiment as many more times as `asked` says (the Times
+  // field's text), as many as the limit allows: {repeated, why}, where `why`
+  // says why nothing was added or fewer than asked, else is empty.
+  repeat(asked) {
     const step = this.lastCondiment();
-    const count = Math.min(times, this.limit - this.layers);
-    if (!step || !(count >= 1)) return false;
+    const room = this.limit - this.layers;
+    const times = Number(asked);
+    if (!step || room < 1) {
+      return { repeated: false, why: "" };
+    }
+    if (String(asked).trim() === "" || !Number.isInteger(times) || times < 1) {
+      return { repeated: false, why: `Nothing repeated: Times takes a whole ` +
+        `number from 1 to ${room}, and ${String(asked).trim() === "" ? "it is empty"
+          : `"${asked}" is not one`}.` };
+    }
+    const count = Math.min(times, room);
     const steps = [...this.steps, ...Array(count).fill(step)];
     const drink = this.read(steps);
-    if (!drink.made) return false;
+    if (!drink.made) return { repeated: false, why: `Nothing repeated: ${drink.why}.` };
     this.steps = steps;
     this.layers = drink.layers;
-    return true;
+    return { repeated: true, why: count < times ? `Repeated ${count} times, ` +
+      `not ${times}: a drink has at most ${this.limit} layers, and this one ` +
+      "has reached it." : "" };
+  }
+
+  // The element of the page the address's fragment names, or null.
+  elementInAddress() {
+    const fragment = location.hash.slice(1);
+    try {
+      return fragment ? document.getElementById(decodeURIComponent(fragment))
+        : null;
+    } catch {
+      return null;
+    }
   }
 
   // The drink the address names (#espresso,milk,milk), read by the module:

@@ -20,6 +20,7 @@ const page = {
   fromAddress: false, // whether the drink to answer was read from the address
   addressWhy: "", // why the address's drink could not be made, if it could not
   answeredOnce: false,
+  repeatWhy: "", // why Repeat added fewer layers than asked, until the next drink
   // The recording module and Mermaid, loaded after the first answer.
   later: { calls: deferred(), mermaid: deferred(), all: deferred() },
 };
@@ -31,7 +32,15 @@ function fail(error) {
 }
 
 // Shows the drink the address names, as the learner opened or went back to.
+// A fragment that names an element of the page (a design's heading, a
+// description's whole text) is a link within it: the page scrolls there
+// and the drink stays as it is.
 function followAddress() {
+  const named = page.drink.elementInAddress();
+  if (named) {
+    named.scrollIntoView();
+    return;
+  }
   const drink = page.drink.inAddress();
   if (drink.steps.join(",") === page.drink.steps.join(",") && !drink.why &&
     page.answeredOnce) return;
@@ -129,6 +138,8 @@ function answerAll() {
   const current = () => generation === page.generation;
   const steps = page.drink.steps.join(",");
   sayDrink(fromAddress);
+  document.getElementById("repeat-why").textContent = page.repeatWhy;
+  page.repeatWhy = "";
   const results = {};
   const made = [];
   for (const design of page.designs) {
@@ -247,9 +258,11 @@ async function start() {
     });
   }
   document.getElementById("repeat").addEventListener("click", () => {
-    const count = Math.floor(Number(
-      document.getElementById("repeat-count").value));
-    if (page.drink.repeat(count)) changed();
+    const asked = document.getElementById("repeat-count").value;
+    const { repeated, why } = page.drink.repeat(asked);
+    page.repeatWhy = why;
+    if (repeated) changed();
+    else document.getElementById("repeat-why").textContent = why;
   });
   window.addEventListener("popstate", followAddress);
   window.addEventListener("hashchange", followAddress);

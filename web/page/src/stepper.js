@@ -5,6 +5,9 @@ import { callWords } from "./names.js";
 
 // A returned text longer than this is cut in a step's words, and said so.
 const VALUE_SHOWN = 80;
+// Steps are indented by their depth up to this one; a deeper step is
+// indented as much, and says its depth in words.
+export const INDENT_DEPTHS = 8;
 
 // The stepper's box, for a design: a group the keyboard can enter, whose
 // step's words are a live region while the focus is in it.
@@ -79,7 +82,9 @@ export function showStepper(box, design, drink, recorded) {
   const position = el("p", { class: "views-position" });
   const frames = el("ol", { class: "views-frames" });
   const list = el("ol", { class: "views-steps" },
-    ...steps.map((step) => el("li", { style: `--depth: ${step.call.depth}` },
+    ...steps.map((step) => el("li",
+      { style: `--depth: ${Math.min(step.call.depth, INDENT_DEPTHS)}` },
+      step.call.depth > INDENT_DEPTHS ? `at depth ${step.call.depth}: ` : "",
       stepWords(step))));
   const framesHeading = el("p", {}, "Frames open after this step, outermost first:");
   const listHeading = el("p", {}, "Every step, the current one marked:");

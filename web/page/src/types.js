@@ -3,8 +3,9 @@
 import { bytes, el, say } from "./dom.js";
 
 // Shows a design's types for the drink of `steps` (`types`, as the
-// recording module lists them) in the view's box.
-export function showTypes(box, design, steps, types) {
+// recording module lists them) in the view's box; `holder` is the object
+// that holds the drink, as the answering module names it, where it does.
+export function showTypes(box, design, steps, types, holder) {
   box.dataset.steps = steps;
   if (!types.made) {
     say(box, `No types: ${design} cannot make this drink.`);
@@ -13,8 +14,15 @@ export function showTypes(box, design, steps, types) {
   const children = [];
   const size = types.size === null || types.size === undefined
     ? "" : `, ${bytes(types.size)}`;
-  children.push(el("p", {}, "The drink is asked through ",
-    el("code", {}, types.drink || "(no call recorded)"), `${size}.`));
+  const first = types.drink || "(no call recorded)";
+  // The serving code asks what holds the drink: where that is another
+  // type (brewstack's IBeverage*), the first class to answer is named too.
+  children.push(holder && holder.type !== types.drink
+    ? el("p", {}, "The drink is asked through ", el("code", {}, holder.type),
+      `, ${bytes(holder.size)}; the first of ${design}'s classes to answer ` +
+      "is ", el("code", {}, first), `${size}.`)
+    : el("p", {}, "The drink is asked through ", el("code", {}, first),
+      `${size}.`));
   if (Array.isArray(types.moduleClasses)) {
     children.push(el("p", {}, types.shared
       ? `${design}'s classes are in the global namespace, with those of ` +

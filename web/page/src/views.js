@@ -124,13 +124,17 @@ export function startViews(context) {
     try {
       const [answers, calls] = await Promise.all([context.answers,
         context.calls]);
+      const found = parse(answers.objects(design, steps));
+      const holder = Array.isArray(found.objects) ? found.objects.find(
+        (object) => object.where === "stack" && object.holds === "the drink")
+        : null;
       const pieces = [
         () => showStepper(parts.stepper, design, steps,
           recordedCalls(calls, design, steps)),
         () => showTypes(parts.types, design, steps,
-          parse(calls.types(design, steps))),
-        () => showMemory(parts.memory, design, steps,
-          parse(answers.objects(design, steps)), context.mermaid, current),
+          parse(calls.types(design, steps)), holder),
+        () => showMemory(parts.memory, design, steps, found, context.mermaid,
+          current),
       ];
       for (const piece of pieces) {
         await yieldToBrowser();
