@@ -375,6 +375,16 @@ async function openViews(page) {
   });
 }
 
+// Opens the Lessons section and runs its first lesson that runs here.
+async function runALesson(page) {
+  await page.getByText("Show the lessons", { exact: true }).click();
+  await page.waitForFunction(() =>
+    document.getElementById("lessons").dataset.ready === "true");
+  await page.locator("#lessons button", { hasText: /^Run \S+$/ }).first().click();
+  await page.waitForFunction(() => [...document.querySelectorAll(".lesson-report")]
+    .some((r) => r.dataset.state === "done"), null, { timeout: 60000 });
+}
+
 // Waits until the page has loaded what it loads after its first answer,
 // so that leaving it aborts no request.
 const loadedAll = (page) => page.evaluate(async () => {
@@ -796,8 +806,10 @@ const CASES = {
       await page.setViewportSize({ width, height: 900 });
       await loadedAll(page);
       await page.goto(page.url().split("#")[0]);
-      // The views open, so that what they show is checked too.
+      // The views and the lessons open, a lesson run, so that what they
+      // show is checked too.
       await openViews(page);
+      await runALesson(page);
       for (const [steps, compose] of drinks) {
         await compose();
         await settled(page, steps);
@@ -806,7 +818,10 @@ const CASES = {
     }
     await control(page, "Order 6").click();
     await settled(page, ORDERS[5]);
-    same(await page.locator("[role=status], [aria-live]").count(), 1, "live regions");
+    // The page's one live region for its answers; each lesson's report has
+    // its own status line.
+    same(await page.locator(":is([role=status], [aria-live]):not(#lessons *)")
+      .count(), 1, "live regions");
     same(await page.locator("#announce").textContent(),
       summary(ORDERS[5], "Espresso, then milk, chocolate syrup, whipped cream"),
       "what the live region says");

@@ -34,9 +34,10 @@ function startLessons() {
     "reported; the compilers' and clang-tidy's reports are shown as this " +
     "site's build got them.");
   const body = el("div", { id: "lessons-body" });
-  // A report's lines are long: each block scrolls rather than the page.
+  // A report's lines are long: each block scrolls rather than the page, and
+  // takes the focus, so that the keyboard scrolls it too.
   const block = (className) => {
-    const made = el("pre", { class: className });
+    const made = el("pre", { class: className, tabindex: "0" });
     made.style.overflowX = "auto";
     return made;
   };
@@ -107,9 +108,9 @@ function startLessons() {
       report: block("lesson-asan"),
     };
     region.append(region.parts.status,
-      el("h5", {}, "What the program printed"),
+      el("h4", {}, "What the program printed"),
       region.parts.output,
-      el("h5", {}, "What went to standard error"),
+      el("h4", {}, "What went to standard error"),
       region.parts.report);
     const runIt = el("button", { type: "button" }, `Run ${lesson.name}`);
     const runMended = el("button", { type: "button" }, `Run ${lesson.name} mended`);
