@@ -123,11 +123,27 @@ async function checkMemory(page, steps) {
     });
     const diagram = host.getByRole("img", { name: new RegExp(`${design}'s objects in memory`) });
     check(await diagram.locator("svg").count() === 1, `${design}: no memory diagram drawn`);
-    // An arrow for each pointer between the objects drawn.
-    const drawn = 12;
+    // Every object drawn, or a stated part of them: every object on the
+    // stack among them, an arrow for each pointer of a drawn object, and
+    // the object it points to named, drawn or not.
+    const boxes = await diagram.locator("svg g.node").allTextContents();
+    const number = (text) => Number(text.match(/^#(\d+) /)?.[1]) - 1;
+    const drawn = boxes.filter((text) => !/not drawn/.test(text)).map(number);
+    const named = boxes.map(number);
+    same(drawn.length, Math.min(found.objects.length, 12), `${design}: objects drawn`);
+    const cap = await host.locator(".views-cap").textContent();
+    same(cap.includes(`draws ${drawn.length} of the ${found.objects.length} objects`),
+      drawn.length < found.objects.length, `${design}: the part drawn stated: ${cap}`);
+    found.objects.forEach((object, i) => {
+      if (object.where === "stack") check(drawn.includes(i), `${design}: #${i + 1} not drawn`);
+    });
+    const from = found.pointers.filter((p) => drawn.includes(p.from));
+    for (const pointer of from) {
+      check(named.includes(pointer.to), `${design}: #${pointer.from + 1} points to ` +
+        `#${pointer.to + 1}, which the diagram does not name`);
+    }
     const arrows = await diagram.locator("svg .edgePaths path").count();
-    same(arrows, found.pointers.filter((p) => p.from < drawn && p.to < drawn).length,
-      `${design}: arrows drawn`);
+    same(arrows, from.length, `${design}: arrows drawn`);
   }
 }
 

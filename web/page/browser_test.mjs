@@ -375,14 +375,19 @@ async function openViews(page) {
   });
 }
 
-// Opens the Lessons section and runs its first lesson that runs here.
-async function runALesson(page) {
+// Opens the Lessons section and runs each lesson that runs here, as it is.
+async function runLessons(page) {
   await page.getByText("Show the lessons", { exact: true }).click();
   await page.waitForFunction(() =>
     document.getElementById("lessons").dataset.ready === "true");
-  await page.locator("#lessons button", { hasText: /^Run \S+$/ }).first().click();
-  await page.waitForFunction(() => [...document.querySelectorAll(".lesson-report")]
-    .some((r) => r.dataset.state === "done"), null, { timeout: 60000 });
+  const runs = page.locator("#lessons button", { hasText: /^Run \S+$/ });
+  for (let i = 0; i < await runs.count(); i += 1) {
+    await runs.nth(i).click();
+    await page.waitForFunction((at) => {
+      const report = document.querySelectorAll(".lesson-report")[at];
+      return report.dataset.state === "done" || report.dataset.state === "failed";
+    }, i, { timeout: 60000 });
+  }
 }
 
 // Waits until the page has loaded what it loads after its first answer,
@@ -806,10 +811,10 @@ const CASES = {
       await page.setViewportSize({ width, height: 900 });
       await loadedAll(page);
       await page.goto(page.url().split("#")[0]);
-      // The views and the lessons open, a lesson run, so that what they
+      // The views and the lessons open, the lessons run, so that what they
       // show is checked too.
       await openViews(page);
-      await runALesson(page);
+      await runLessons(page);
       for (const [steps, compose] of drinks) {
         await compose();
         await settled(page, steps);

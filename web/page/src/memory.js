@@ -48,10 +48,31 @@ function objectWords(object, number) {
   return `#${number} ${object.type} (${bytes(object.size)}, ${where})`;
 }
 
-// The Mermaid flowchart of the objects: the stack and the heap apart, an
-// arrow for each pointer, labelled with where in its object it sits.
-function flowchartOf(found) {
-  const shown = found.objects.slice(0, DRAWN_OBJECTS);
+// The objects a diagram draws, by their numbers in the list: all of them,
+// or, past DRAWN_OBJECTS, those the stack reaches first, following each
+// pointer from the objects that hold the drink, so that the drink's own
+// pointers are drawn.
+export function drawnObjects(found) {
+  const count = found.objects.length;
+  if (count <= DRAWN_OBJECTS) return found.objects.map((_, i) => i);
+  const order = found.objects.map((object, i) => [object, i])
+    .filter(([object]) => object.where === "stack").map(([, i]) => i);
+  for (let at = 0; at < order.length; at += 1) {
+    for (const pointer of found.pointers) {
+      if (pointer.from === order[at] && !order.includes(pointer.to)) {
+        order.push(pointer.to);
+      }
+    }
+  }
+  const rest = found.objects.map((_, i) => i).filter((i) => !order.includes(i));
+  return [...order, ...rest].slice(0, DRAWN_OBJECTS).sort((a, b) => a - b);
+}
+
+// The Mermaid flowchart of the drawn objects: the stack and the heap apart,
+// an arrow for each of their pointers, labelled with where in its object it
+// sits; an object one points to that is not drawn is named in a box of its
+// own, so that no arrow leads nowhere.
+function flowchartOf(found, drawn) {
   const box = (object, i) => {
     const where = object.where === "stack" ? object.holds : `+${object.offset}`;
     return `    o${i}["#${i + 1} ${mermaidText(withoutScopes(object.type))}<br/>` +
@@ -61,16 +82,21 @@ function flowchartOf(found) {
   const lines = ['%%{init: {"flowchart": {"useMaxWidth": false}, ' +
     '"themeVariables": {"fontSize": "13px"}}}%%', "flowchart LR"];
   for (const [where, title] of [["stack", "Stack"], ["heap", "Heap"]]) {
-    const inside = shown.map((object, i) => [object, i])
-      .filter(([object]) => object.where === where);
+    const inside = drawn.filter((i) => found.objects[i].where === where);
     if (inside.length === 0) continue;
     lines.push(`  subgraph ${where}["${title}"]`, "    direction TB",
-      ...inside.map(([object, i]) => box(object, i)), "  end");
+      ...inside.map((i) => box(found.objects[i], i)), "  end");
   }
+  const named = new Set();
   for (const pointer of found.pointers) {
-    if (pointer.from < shown.length && pointer.to < shown.length) {
-      lines.push(`  o${pointer.from} -->|"+${pointer.at}"| o${pointer.to}`);
+    if (!drawn.includes(pointer.from)) continue;
+    if (!drawn.includes(pointer.to) && !named.has(pointer.to)) {
+      named.add(pointer.to);
+      lines.push(`  o${pointer.to}["#${pointer.to + 1} ` +
+        `${mermaidText(withoutScopes(found.objects[pointer.to].type))}<br/>` +
+        "not drawn: see the list\"]");
     }
+    lines.push(`  o${pointer.from} -->|"+${pointer.at}"| o${pointer.to}`);
   }
   return lines.join("\n");
 }
@@ -124,21 +150,36 @@ export async function showMemory(memory, design, steps, found, mermaid,
     "an address inside another, so a pointer to static data, such as a " +
     "condiment's words, is not drawn." +
     (found.note ? ` ${found.note[0].toUpperCase()}${found.note.slice(1)}.` : "");
-  if (found.objects.length > DRAWN_OBJECTS) {
-    memory.cap.textContent = `The diagram draws the first ` +
-      `${DRAWN_OBJECTS} of the ${found.objects.length} objects.`;
+  const drawn = drawnObjects(found);
+  if (drawn.length < found.objects.length) {
+    memory.cap.textContent = `The diagram draws ${drawn.length} of the ` +
+      `${found.objects.length} objects: those the stack reaches first ` +
+      `through their pointers (${numbers(drawn)}), and names each one they ` +
+      "point to that it does not draw.";
   }
   const drawer = await mermaid;
   if (!current()) return;
   const { svg } = await drawer.render(`views-memory-${nextDiagram()}`,
-    flowchartOf(found));
+    flowchartOf(found, drawn));
   if (!current()) return;
   memory.diagram.dataset.steps = steps;
   memory.diagram.innerHTML = svg;
-  const drawn = memory.diagram.querySelector("svg");
-  drawn.setAttribute("aria-hidden", "true");
-  drawn.removeAttribute("role");
+  const svgElement = memory.diagram.querySelector("svg");
+  svgElement.setAttribute("aria-hidden", "true");
+  svgElement.removeAttribute("role");
   cueOverflow(memory.diagram, memory.cue);
+}
+
+// Object numbers in words, runs joined: "#1, #2, #5 to #9".
+function numbers(list) {
+  const runs = [];
+  for (const i of list) {
+    const last = runs[runs.length - 1];
+    if (last && last[1] === i - 1) last[1] = i;
+    else runs.push([i, i]);
+  }
+  return runs.map(([from, to]) => (from === to ? `#${from + 1}`
+    : `#${from + 1} to #${to + 1}`)).join(", ");
 }
 
 // Names each Mermaid diagram drawn.
