@@ -863,7 +863,7 @@ const CASES = {
   // At a glance: the table right under the controls, on the first screen;
   // its columns and the regions those of the module's designs, in their
   // READMEs' words; diagrams never shrunk, their boxes focusable; nothing
-  // empty before a drink; at 390 px, the table readable in its box.
+  // empty before a drink; at 390 px, every answer in its box.
   async layout(page) {
     await page.setViewportSize({ width: 1400, height: 900 });
     await settled(page, "");
@@ -922,17 +922,33 @@ const CASES = {
     check(brewtype.participants.includes(
       "WhippedCreamDecorator<ChocolateSyrupDecorator<MilkDecorator<Espresso>>>"),
     `brewtype's whole types as titles: ${brewtype.participants}`);
+    // At 390 px, every design's answer in the box, each named, with no
+    // sideways scrolling, for drinks short, long, and one a design refuses.
     await page.setViewportSize({ width: 390, height: 844 });
-    const narrow = await page.locator("#compare-box").evaluate((box) => ({
-      scrolls: box.scrollWidth > box.clientWidth,
-      focusable: box.tabIndex === 0,
-      cued: !document.getElementById("compare-cue").hidden,
-      narrowest: Math.min(...[...box.querySelectorAll("td")].map((td) =>
-        td.getBoundingClientRect().width)),
-    }));
-    same([narrow.scrolls, narrow.focusable, narrow.cued], [true, true, true],
-      "at 390 px: the table scrolls in a focusable box, cued");
-    check(narrow.narrowest >= 150, `at 390 px: a column of ${narrow.narrowest} px`);
+    for (const steps of [ORDERS[5], "espresso,milk,whip", `espresso${",milk".repeat(20)}`]) {
+      await page.goto(`${page.url().split("#")[0]}#${steps}`);
+      await settled(page, steps);
+      const narrow = await page.locator("#compare-box").evaluate((box) => {
+        const edges = box.getBoundingClientRect();
+        return {
+          scrolls: box.scrollWidth > box.clientWidth + 1,
+          inView: edges.left >= 0 && edges.right <= innerWidth,
+          // Each answer on the box's whole width, not a squeezed column.
+          squeezed: [...box.querySelectorAll("tbody td")].filter((td) =>
+            td.getBoundingClientRect().width < edges.width * 0.8).length,
+          cued: !document.getElementById("compare-cue").hidden,
+          outside: [...box.querySelectorAll("td, th")].filter((cell) => {
+            const at = cell.getBoundingClientRect();
+            return at.width > 0 && (at.left < edges.left - 1 || at.right > edges.right + 1);
+          }).length,
+          unnamed: [...box.querySelectorAll("tbody td")].filter((td) =>
+            !getComputedStyle(td, "::before").content.includes(td.dataset.design)).length,
+        };
+      });
+      same(narrow, { scrolls: false, inView: true, squeezed: 0, cued: false,
+        outside: 0, unnamed: 0 },
+        `at 390 px, ${steps.slice(0, 40)}: every answer in the box, named`);
+    }
   },
 
   // The answering module alone before the first answer: Mermaid and the
