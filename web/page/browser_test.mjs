@@ -156,6 +156,15 @@ async function linked(page, href) {
 // module's answer and recording under node, and the controls' states
 // against what the module accepts next.
 async function checkDrink(page, steps, what) {
+  // The drink's words: its layers and the limit, as the module counts them.
+  const { layers } = JSON.parse(answers.read(steps));
+  const limit = answers.maxLayers();
+  const words = await page.evaluate(() => ["drink", "limit"].map((id) =>
+    document.getElementById(id).textContent));
+  same([words[0].match(/\((\d+) layers?\)$/)?.[1], words[1]],
+    [String(layers), `A drink has at most ${limit} layers` +
+      (layers >= limit ? ": this one has reached it." : ".")],
+    `${what}: the drink's layers and the limit in words`);
   for (const design of DESIGNS) {
     const at = `${what}, ${design}`;
     const got = await shown(page, design);
@@ -501,20 +510,24 @@ const CASES = {
     check(longest < 500, `a task of ${longest} ms after the burst`);
   },
 
-  // Drinks changed while the page still draws and times the one before:
-  // from each change on, no part of a design's results belongs to an earlier
-  // drink.
+  // Drinks changed while the page still draws and times the one before,
+  // with the views closed, then open: from each change on, no part of a
+  // design's results belongs to an earlier drink.
   async stale(page) {
-    // The views open, so that they draw each drink too.
-    await openViews(page);
     // Mermaid made to yield while it draws, as a later version may: a
     // diagram of an earlier drink would then land after a newer click.
     await page.evaluate(async () => {
       const mermaid = await window.brew.mermaid;
       const render = mermaid.render.bind(mermaid);
+      window.drawing = 0;
       mermaid.render = async (...args) => {
-        await new Promise((resolve) => setTimeout(resolve, 15));
-        return render(...args);
+        window.drawing += 1;
+        try {
+          await new Promise((resolve) => setTimeout(resolve, 15));
+          return await render(...args);
+        } finally {
+          window.drawing -= 1;
+        }
       };
     });
     await page.evaluate(() => {
@@ -532,29 +545,36 @@ const CASES = {
       new MutationObserver(check).observe(document.querySelector("main"),
         { subtree: true, childList: true, attributes: true, characterData: true });
     });
-    // Clicked by a script, with pauses of none to 40 ms between them, and
-    // once while the drink is timed: each drink is answered, and its
-    // diagrams or timing left unfinished.
-    await page.evaluate(async (names) => {
-      const buttons = Object.fromEntries([...document.querySelectorAll(
-        "button")].map((button) => [button.textContent, button]));
-      const timing = () => [...document.querySelectorAll('[data-field-row="time"]')]
-        .some((time) => /round \d+ of/.test(time.textContent));
-      for (const [i, name] of names.entries()) {
-        if (name === "timing") {
-          while (!timing()) await new Promise((r) => setTimeout(r, 2));
-          continue;
+    for (const views of ["closed", "open"]) {
+      if (views === "open") await openViews(page);
+      // Clicked by a script, with pauses of none to 40 ms between them,
+      // once while a diagram draws and once while the drink is timed: each
+      // drink is answered, and its diagrams or timing left unfinished.
+      await page.evaluate(async (names) => {
+        const buttons = Object.fromEntries([...document.querySelectorAll(
+          "button")].map((button) => [button.textContent, button]));
+        const timing = () => [...document.querySelectorAll('[data-field-row="time"]')]
+          .some((time) => /round \d+ of/.test(time.textContent));
+        const until = async (ready) => {
+          while (!ready()) await new Promise((r) => setTimeout(r, 1));
+        };
+        for (const [i, name] of names.entries()) {
+          if (name === "timing") await until(timing);
+          else if (name === "drawing") await until(() => window.drawing > 0);
+          else {
+            buttons[name].click();
+            const pause = [0, 5, 40][i % 3];
+            await new Promise((resolve) => setTimeout(resolve, pause));
+          }
         }
-        buttons[name].click();
-        const pause = [0, 5, 40][i % 3];
-        await new Promise((resolve) => setTimeout(resolve, pause));
-      }
-    }, ["Order 6", "Order 2", "Espresso", "Cinnamon", "Milk",
-      "Switch cinnamon off", "Chocolate syrup", "Order 5", "timing",
-      "Order 7", "Decaf", "Milk"]);
-    await settled(page, "decaf,milk");
-    await checkDrink(page, "decaf,milk", "the last drink of a burst");
-    same(await page.evaluate(() => window.stale), [], "parts of earlier drinks");
+      }, ["Order 6", "Order 2", "Espresso", "Cinnamon", "Milk", "drawing",
+        "Switch cinnamon off", "Chocolate syrup", "Order 5", "timing",
+        "Order 7", "drawing", "Decaf", "Milk"]);
+      await settled(page, "decaf,milk");
+      await checkDrink(page, "decaf,milk", `the last drink of a burst, views ${views}`);
+      same(await page.evaluate(() => window.stale.splice(0)), [],
+        `parts of earlier drinks, views ${views}`);
+    }
   },
 
   // Each design's details: its objects in memory and the copy's answer, as
