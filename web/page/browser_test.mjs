@@ -638,6 +638,7 @@ const CASES = {
         const at = found.objects.findIndex((o) => o.holds === holds);
         return words[at]?.match(/points to (#\d+)/)?.[1] ?? `#${at + 1} itself`;
       });
+      copies[design].push(held[0] === held[1]);
       if (design === "brewstack") {
         same(held[0], held[1], "brewstack: the drink and its copy name one chain");
       } else {
@@ -663,10 +664,14 @@ const CASES = {
       same((await stepper.locator('[aria-current="step"]').allTextContents()).length, 1,
         `${design}: the current step marked`);
     }
-    same(Object.fromEntries(Object.entries(copies).map(([design, [cost, text]]) =>
-      [design, [cost, text.match(/The original: .*, (\$\d+)\.$/)?.[1]]])),
-    { brewstack: ["$3", "$3"], brewvalue: ["$4", "$3"], brewtype: ["$4", "$3"] },
-    "the copies' costs, and the originals'");
+    // The copy, made before the cinnamon is switched off: one that names
+    // the original's chain is switched off with it; a copy of its own keeps
+    // its cinnamon, a dollar more.
+    for (const [design, [cost, text, shared]] of Object.entries(copies)) {
+      const original = Number(text.match(/The original: .*, \$(\d+)\.$/)?.[1]);
+      same(cost, `$${original + (shared ? 0 : 1)}`,
+        `${design}: the copy's cost against the original's $${original}`);
+    }
     const stepper = page.getByRole("group", { name: "brewstack's calls, one step at a time" });
     await stepper.press("Home");
     await stepper.press("ArrowRight");
@@ -678,6 +683,27 @@ const CASES = {
     same(await stepper.locator(".views-frames > li").allTextContents(),
       ["CinnamonDecorator::getDescription()", "Espresso::getDescription()"],
       "brewstack's frames open at its second step");
+    // Disclosures closed on one drink, another drink, Back, and opened:
+    // they show the drink gone back to, drawn.
+    await page.evaluate(() => {
+      for (const views of document.querySelectorAll("[data-views] details")) {
+        views.open = false;
+      }
+    });
+    await control(page, "Order 4").click();
+    await settled(page, ORDERS[3]);
+    await page.goBack();
+    await settled(page, steps);
+    await openViews(page);
+    await settled(page, steps);
+    for (const design of DESIGNS) {
+      const views = page.locator(`[data-views="${design}"]`);
+      const shownNow = await views.evaluate((host) => [".views-stepper",
+        ".views-types", ".views-memory figcaption"].map((part) =>
+        host.querySelector(part).textContent.slice(0, 40)));
+      check(!shownNow.some((text) => /^(Recording|Listing|Drawing)…/.test(text)),
+        `${design}: opened after Back, its views still show ${shownNow}`);
+    }
   },
 
   // From file://, as the page says it works: its modules carry their
