@@ -58,13 +58,22 @@ async function press(page, name, mended) {
   await page.waitForFunction((element) =>
     element.dataset.state === "done" || element.dataset.state === "failed",
   handle, { timeout: 60000 });
-  return region.evaluate((element) => ({
+  const shown = await region.evaluate((element) => ({
     state: element.dataset.state,
-    status: Number(element.dataset.status),
     output: element.querySelector(".lesson-output").textContent,
     report: element.querySelector(".lesson-asan").textContent,
     said: element.querySelector(".lesson-status").textContent,
   }));
+  // The exit status as the learner reads it, in the status line's words,
+  // which also say whether a sanitizer reported, as the report shows.
+  shown.status = Number(shown.said.match(/: exit status (\d+) /)?.[1]);
+  const reported = /AddressSanitizer/.test(shown.report);
+  if (shown.state === "done" && !shown.said.endsWith(reported
+    ? "AddressSanitizer reported:" : "No sanitizer report.")) {
+    fail(`Run ${name}${mended ? " mended" : ""}: the status line says ` +
+      `"${shown.said}" over a report ${reported ? "of" : "without"} AddressSanitizer`);
+  }
+  return shown;
 }
 
 // Opens the site (served, or from a file) and the Lessons section.
