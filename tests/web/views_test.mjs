@@ -147,6 +147,18 @@ async function checkMemory(page, steps) {
   }
 }
 
+// Each design's copy of the drink, as the module answers it, or none.
+async function checkCopyAnswer(page, steps) {
+  for (const design of SERVED) {
+    const { made, copy } = JSON.parse(answers.answer(design, steps));
+    const shown = await views(page, design).locator(".views-copy").evaluate((p) =>
+      ["copy-description", "copy-cost"].map((field) =>
+        p.querySelector(`[data-field="${field}"]`)?.textContent ?? null));
+    same(shown, made && copy ? [copy.description, `$${copy.cost}`] : [null, null],
+      `${steps}, ${design}: the copy`);
+  }
+}
+
 async function checkStepper(page) {
   const stepper = views(page, "brewstack").getByRole("group", { name: /calls, one step at a time/ });
   const position = stepper.locator(".views-position");
@@ -281,10 +293,14 @@ async function main() {
     check(fake.includes("No memory view: brewfake's adapter names no objects."),
       `brewfake's memory view: ${fake}`);
     for (const steps of ["decaf" + ",milk,chocolate,whip,cinnamon".repeat(3),
-      "espresso,milk,chocolate,whip", "espresso" + ",milk".repeat(40)]) {
+      "espresso,milk,chocolate,whip", "espresso" + ",milk".repeat(40),
+      // Copies made mid-drink, layers added after them.
+      "espresso,milk,copy,whip", "espresso,cinnamon,copy,milk,off"]) {
       await drink(page, steps);
       await checkMemory(page, steps);
+      await checkCopyAnswer(page, steps);
     }
+    await drink(page, "espresso" + ",milk".repeat(40));
     await checkDepths(page, "espresso" + ",milk".repeat(40));
     // Two drinks in one task: the views show the last.
     await page.evaluate(() => { window.drink("decaf"); window.drink("espresso,chocolate"); });
