@@ -916,6 +916,20 @@ const CASES = {
     await page.evaluate(async () => {
       await window.brew.loaded;
     });
+    // The notes' figures, against what the module does: the most layers a
+    // drink may have, and the most condiments of the drinks brewtype holds.
+    const notes = await page.evaluate(() => ["limit", "brewtype-holds"].map((id) =>
+      document.getElementById(id).textContent));
+    const most = Number(notes[0].match(/at most (\d+) layers/)?.[1]);
+    same([JSON.parse(answers.read(`espresso${",milk".repeat(most)}`)).made,
+      JSON.parse(answers.read(`espresso${",milk".repeat(most + 1)}`)).made],
+    [true, false], `the limit of ${most} layers: a drink of as many, and one more`);
+    if (DESIGNS.includes("brewtype")) {
+      const condiments = Number(notes[1].match(/up to (\d+) condiments/)?.[1]);
+      same([condiments, condiments + 1].map((count) => JSON.parse(answers.answer(
+        "brewtype", `espresso${",milk".repeat(count)}`)).made), [true, false],
+      `brewtype's note, drinks of up to ${condiments} condiments: one of as many, and one more`);
+    }
     // The designs' disclosures of a drink; the lessons' stand without one.
     same(await page.locator("figure:visible, figcaption:visible, " +
       ".designs details:visible").count(), 0,
@@ -1019,6 +1033,16 @@ const CASES = {
     held.release();
     await settled(page, "espresso,milk");
     await checkDrink(page, "espresso,milk", "once the rest has loaded");
+    // The note's account of what loads before the first answer: the
+    // scripts it names are those the page added before it.
+    await page.evaluate(async () => {
+      await window.brew.loaded;
+    });
+    const loads = (await page.locator("#sizes").textContent())
+      .match(/before its first answer the page loads (.*?): /)?.[1].split(", ") ?? [];
+    same(loads.filter((file) => file.endsWith(".js")),
+      added.filter(([, steps]) => steps !== "espresso,milk").map(([src]) => src),
+      "the scripts the note says load before the first answer");
   },
 
   // Sequences of drinks, each checked whole after each; the page's words,
