@@ -758,6 +758,14 @@ const CASES = {
         `#${fragment.slice(0, 30)}: ${said}`);
       await checkControls(page, "", `#${fragment.slice(0, 30)}`);
     }
+    // Opened at a link within the page: no drink, and all of it loaded.
+    await page.goto(`${page.url().split("#")[0]}#brewstack-heading`);
+    await page.reload();
+    await settled(page, "");
+    check((await page.locator("#drink").textContent()).startsWith("No drink yet"),
+      "opened at #brewstack-heading: the drink's words");
+    await loadedAll(page);
+    same(new URL(page.url()).hash, "#brewstack-heading", "opened at #brewstack-heading: the address");
     // Links within the page: each scrolls to what it names, and the drink,
     // its answers and its words stay as they were.
     for (const [steps, link] of IN_PAGE_LINKS) {

@@ -39,6 +39,10 @@ function followAddress() {
   const named = page.drink.elementInAddress();
   if (named) {
     named.scrollIntoView();
+    if (page.answeredOnce) return;
+    // Opened at such a link: the page answers no drink, its address kept.
+    page.fromAddress = true;
+    changed();
     return;
   }
   const drink = page.drink.inAddress();
