@@ -823,6 +823,7 @@ const CASES = {
     same(await focused(), "Espresso", "the focus after Repeat disabled itself");
     await page.keyboard.press("Enter");
     await settled(page, "espresso");
+    await checkDrink(page, "espresso", "a new espresso after the limit");
     same(await page.locator("#repeat-why").textContent(), "",
       "the reason gone with the next drink");
     await control(page, "Cinnamon").click();
