@@ -7,7 +7,7 @@ SITE is the site's folder; ANSWERS and CALLS are its modules
 (brew_answers.js, brew_calls.js), each a .js file with its .wasm inside, in
 base64; BASES is the answering module built with brewtype's two bases
 alone, so that the difference in .wasm is what brewtype's compiled-in
-drinks cost. Writes SITE/brew_sizes.js, which defines `brewSiteSizes`, in
+drinks cost. Writes SITE/brew_sizes.js, which sets the page's `brew.sizes`, in
 bytes:
   {"before": {"files": [...], "bytes": ..., "gzipped": ...},
    "whole": {"files": N, "bytes": ..., "gzipped": ...},
@@ -123,7 +123,7 @@ def main():
             "brewtypeDrinks": {"wasm": len(answers) - len(wasm_of(args.bases))},
         }
         written = ("// The sizes of this site as built, in bytes (web/sizes.py).\n"
-                   f"var brewSiteSizes = {json.dumps(sizes)};\n")
+                   f"(globalThis.brew ??= {{}}).sizes = {json.dumps(sizes)};\n")
         if written == text:
             break
         text = written

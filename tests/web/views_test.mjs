@@ -1,15 +1,25 @@
-// Browser test of the page's views (web/page/views.js) on a harness page of
-// its own, served from the built site beside the site's modules: the page's
-// contract is given by hand (a [data-views] element per design, window.brew
-// with the modules and Mermaid, a "brew-drink" event per drink), and each
-// view is checked against the modules' own answers.
+// Browser test of the page's views (web/page/src/views.js) on a harness
+// page of its own, served from the built site beside the site's modules: the
+// harness imports the views' module itself and gives it what the page would
+// (a [data-views] element per design, the modules and Mermaid, each drink),
+// and each view is checked against the modules' own answers.
 //   node views_test.mjs SITE CHROMIUM PYTHON
+import { readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { resolve } from "node:path";
+import { fileURLToPath } from "node:url";
 import { control, openSite } from "../../web/page/browser.mjs";
+import { INDENT_DEPTHS } from "../../web/page/src/stepper.js";
 
 const [site, chromiumPath, python] = process.argv.slice(2);
+// The page's modules, which the harness imports from the source tree.
+const modules = fileURLToPath(new URL("../../web/page/src/", import.meta.url));
+const require = createRequire(import.meta.url);
+const answers = await require(resolve(site, "brew_answers.js"))();
 // The served designs, and one whose adapter provides no views: the harness
 // answers for it as brewstack does, with no objects and no returned values.
-const DESIGNS = ["brewstack", "brewswitch", "brewvalue", "brewtype", "brewfake"];
+const SERVED = JSON.parse(answers.designs()).map(({ design }) => design);
+const DESIGNS = [...SERVED, "brewfake"];
 
 const HARNESS = `<!doctype html>
 <html lang="en">
@@ -26,12 +36,12 @@ const HARNESS = `<!doctype html>
 <script src="brew_answers.js"></script>
 <script src="brew_calls.js"></script>
 <script src="mermaid.min.js"></script>
-<script>
-  "use strict";
+<script type="module">
+  import { startViews } from "./src/views.js";
   mermaid.initialize({ startOnLoad: false, securityLevel: "strict" });
   const quiet = { print: () => {}, printErr: () => {} };
   const fake = (design) => (design === "brewfake" ? "brewstack" : design);
-  window.brew = {
+  window.context = {
     answers: createBrewAnswers({ ...quiet }).then((module) => ({
       answer: (design, steps) => module.answer(fake(design), steps),
       objects: (design, steps) => design === "brewfake"
@@ -52,10 +62,9 @@ const HARNESS = `<!doctype html>
     })),
     mermaid: Promise.resolve(mermaid),
   };
-  window.drink = (steps) => document.dispatchEvent(
-    new CustomEvent("brew-drink", { detail: { steps, results: {} } }));
+  const views = startViews(window.context);
+  window.drink = (steps) => views.show({ steps, results: {} });
 </script>
-<script src="views.js"></script>
 </body></html>`;
 
 const failures = [];
@@ -71,6 +80,7 @@ function same(actual, wanted, what) {
 // Shows the drink of `steps`, each design's views open, and waits until
 // every design's views show it.
 async function drink(page, steps) {
+  await page.waitForFunction(() => "drink" in window);
   await page.evaluate((wanted) => {
     for (const views of document.querySelectorAll("[data-views] details")) {
       views.open = true;
@@ -86,9 +96,9 @@ async function drink(page, steps) {
 const views = (page, design) => page.locator(`[data-views="${design}"]`);
 
 async function checkMemory(page, steps) {
-  for (const design of DESIGNS.slice(0, 4)) {
+  for (const design of SERVED) {
     const found = await page.evaluate(async ([d, s]) =>
-      JSON.parse((await window.brew.answers).raw.objects(d, s)), [design, steps]);
+      JSON.parse((await window.context.answers).raw.objects(d, s)), [design, steps]);
     const host = views(page, design);
     const figure = host.getByRole("figure");
     const name = await figure.evaluate((node) =>
@@ -113,11 +123,39 @@ async function checkMemory(page, steps) {
     });
     const diagram = host.getByRole("img", { name: new RegExp(`${design}'s objects in memory`) });
     check(await diagram.locator("svg").count() === 1, `${design}: no memory diagram drawn`);
-    // An arrow for each pointer between the objects drawn.
-    const drawn = 12;
+    // Every object drawn, or a stated part of them: every object on the
+    // stack among them, an arrow for each pointer of a drawn object, and
+    // the object it points to named, drawn or not.
+    const boxes = await diagram.locator("svg g.node").allTextContents();
+    const number = (text) => Number(text.match(/^#(\d+) /)?.[1]) - 1;
+    const drawn = boxes.filter((text) => !/not drawn/.test(text)).map(number);
+    const named = boxes.map(number);
+    same(drawn.length, Math.min(found.objects.length, 12), `${design}: objects drawn`);
+    const cap = await host.locator(".views-cap").textContent();
+    same(cap.includes(`draws ${drawn.length} of the ${found.objects.length} objects`),
+      drawn.length < found.objects.length, `${design}: the part drawn stated: ${cap}`);
+    found.objects.forEach((object, i) => {
+      if (object.where === "stack") check(drawn.includes(i), `${design}: #${i + 1} not drawn`);
+    });
+    const from = found.pointers.filter((p) => drawn.includes(p.from));
+    for (const pointer of from) {
+      check(named.includes(pointer.to), `${design}: #${pointer.from + 1} points to ` +
+        `#${pointer.to + 1}, which the diagram does not name`);
+    }
     const arrows = await diagram.locator("svg .edgePaths path").count();
-    same(arrows, found.pointers.filter((p) => p.from < drawn && p.to < drawn).length,
-      `${design}: arrows drawn`);
+    same(arrows, from.length, `${design}: arrows drawn`);
+  }
+}
+
+// Each design's copy of the drink, as the module answers it, or none.
+async function checkCopyAnswer(page, steps) {
+  for (const design of SERVED) {
+    const { made, copy } = JSON.parse(answers.answer(design, steps));
+    const shown = await views(page, design).locator(".views-copy").evaluate((p) =>
+      ["copy-description", "copy-cost"].map((field) =>
+        p.querySelector(`[data-field="${field}"]`)?.textContent ?? null));
+    same(shown, made && copy ? [copy.description, `$${copy.cost}`] : [null, null],
+      `${steps}, ${design}: the copy`);
   }
 }
 
@@ -154,6 +192,38 @@ async function checkStepper(page) {
     `brewfake's stepper: ${fake.join("; ")}`);
 }
 
+// The stepper of a deep drink: its indent capped, a deeper step's depth in
+// its words, every call entered and left once.
+async function checkDepths(page, steps) {
+  const recorded = JSON.parse(await page.evaluate(async ([s]) =>
+    (await window.context.calls).calls("brewstack", s), [steps]));
+  const deepest = Math.max(...recorded.calls.map((call) => call.depth));
+  const items = await views(page, "brewstack").locator(".views-steps > li")
+    .evaluateAll((lis) => lis.map((li) => ({ text: li.textContent,
+      indent: parseFloat(getComputedStyle(li).paddingLeft) /
+        parseFloat(getComputedStyle(li).fontSize) })));
+  const said = items.map(({ text }) => Number(text.match(/^at depth (\d+): /)?.[1] ?? -1));
+  same(said.filter((depth) => depth >= 0).length,
+    2 * recorded.calls.filter((call) => call.depth > INDENT_DEPTHS).length,
+    `${steps}: the steps that say their depth`);
+  same(Math.max(...said), deepest, `${steps}: the deepest step said`);
+  const widest = Math.max(...items.map(({ indent }) => indent));
+  check(widest <= INDENT_DEPTHS * 1.2 + 0.01, `${steps}: a step indented ${widest} em`);
+}
+
+// The type each design's drink is asked through, as its objects name it.
+async function checkAskedThrough(page, steps) {
+  for (const design of SERVED) {
+    const found = await page.evaluate(async ([d, s]) =>
+      JSON.parse((await window.context.answers).raw.objects(d, s)), [design, steps]);
+    if (!found.made) continue;
+    const holder = found.objects.find((object) => object.holds === "the drink");
+    const words = await views(page, design).locator(".views-types p").first().textContent();
+    check(words.startsWith(`The drink is asked through ${holder.type}`),
+      `${design}'s types: ${words}`);
+  }
+}
+
 async function checkTypes(page) {
   const text = async (design) => views(page, design).locator(".views-types").textContent();
   const brewtype = await text("brewtype");
@@ -181,11 +251,13 @@ async function checkCopy(page) {
   check(await copy.isDisabled(), "a drink is copied once");
   same(await page.evaluate(() => document.activeElement.textContent), "Milk",
     "the focus moves on from the disabled control");
-  const costs = {};
-  for (const design of ["brewstack", "brewvalue", "brewtype"]) {
-    costs[design] = await views(page, design).locator('[data-field="copy-cost"]').textContent();
+  // Each copy's answer as the module gives it, where the design copies.
+  for (const design of SERVED) {
+    const { copy: made } = JSON.parse(answers.answer(design, "espresso,cinnamon,copy,off"));
+    const shown = views(page, design).locator('[data-field="copy-cost"]');
+    same(await shown.count() ? await shown.textContent() : null,
+      made ? `$${made.cost}` : null, `${design}: the copy's cost`);
   }
-  same(costs, { brewstack: "$3", brewvalue: "$4", brewtype: "$4" }, "the copies' costs");
   const stack = await views(page, "brewstack").locator(".views-words > li").allTextContents();
   const named = stack.map((line) => line.match(/holding the (?:drink|copy)\); at \+0 points to (#\d+) CinnamonDecorator$/))
     .filter(Boolean).map((match) => match[1]);
@@ -203,21 +275,33 @@ async function main() {
     });
     await page.route(harness, (route) =>
       route.fulfill({ body: HARNESS, contentType: "text/html" }));
+    await page.route(/\/src\/[a-z_]+\.js$/, (route) => route.fulfill({
+      body: readFileSync(resolve(modules, new URL(route.request().url())
+        .pathname.split("/").pop())), contentType: "text/javascript" }));
     await page.goto(harness);
     await drink(page, "espresso,milk,whip");
     await checkMemory(page, "espresso,milk,whip");
     await checkStepper(page);
     await checkTypes(page);
+    for (const steps of ["espresso,milk,whip", "espresso,milk,chocolate"]) {
+      await drink(page, steps);
+      await checkAskedThrough(page, steps);
+    }
     check((await views(page, "brewstack").locator(".views-how").first().textContent())
       .includes("Left out: the serving code's vector"), "brewstack's memory note");
     const fake = await views(page, "brewfake").getByRole("figure").textContent();
     check(fake.includes("No memory view: brewfake's adapter names no objects."),
       `brewfake's memory view: ${fake}`);
     for (const steps of ["decaf" + ",milk,chocolate,whip,cinnamon".repeat(3),
-      "espresso,milk,chocolate,whip", "espresso" + ",milk".repeat(40)]) {
+      "espresso,milk,chocolate,whip", "espresso" + ",milk".repeat(40),
+      // Copies made mid-drink, layers added after them.
+      "espresso,milk,copy,whip", "espresso,cinnamon,copy,milk,off"]) {
       await drink(page, steps);
       await checkMemory(page, steps);
+      await checkCopyAnswer(page, steps);
     }
+    await drink(page, "espresso" + ",milk".repeat(40));
+    await checkDepths(page, "espresso" + ",milk".repeat(40));
     // Two drinks in one task: the views show the last.
     await page.evaluate(() => { window.drink("decaf"); window.drink("espresso,chocolate"); });
     await drink(page, "espresso,chocolate");

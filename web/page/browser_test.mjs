@@ -2,21 +2,24 @@
 // their names, and each design's answer read from its region, checked
 // against the same modules run here under node, and the menu's orders
 // against the programs' transcripts.
-//   node browser_test.mjs CASE SITE CHROMIUM PYTHON ROOT DESIGNS
-// CASE is one of the keys of CASES; ROOT is the repository; DESIGNS is the
+//   node browser_test.mjs CASE[.file] SITE CHROMIUM PYTHON ROOT DESIGNS
+// CASE is one of the keys of CASES, run on the page served, or opened from
+// its file with ".file"; ROOT is the repository; DESIGNS is the
 // build's designs.json, each design's facts. The designs are those the
-// module serves; each needs expectations of its own here (EXPECTED).
+// module serves, each expected to answer as the module does under node.
 import { existsSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { control, openSite, region, settled } from "./browser.mjs";
 import { requirePackage } from "./packages.mjs";
+import { timeRatios } from "./src/timing.js";
 
 const axePath = requirePackage.resolve("axe-core/axe.min.js");
 
-const [name, site, chromiumPath, python, root, designsJson] =
+const [which, site, chromiumPath, python, root, designsJson] =
   process.argv.slice(2);
+const [name, from] = which.split(".");
 const expected = join(root, "tests", "expected");
 const BUTTONS = {
   espresso: "Espresso",
@@ -27,26 +30,6 @@ const BUTTONS = {
   cinnamon: "Cinnamon",
   off: "Switch cinnamon off",
   copy: "Copy the drink",
-};
-// Each layer's class, which the diagram must draw.
-const CLASSES = {
-  espresso: "Espresso",
-  decaf: "Decaf",
-  milk: "MilkDecorator",
-  chocolate: "ChocolateSyrupDecorator",
-  whip: "WhippedCreamDecorator",
-  cinnamon: "CinnamonDecorator",
-};
-// Each served design's expectations of its own: the classes its diagram
-// must draw for the drink's layers (a step each, its base first), and, for
-// a design whose program prints no menu, the drink its program prints.
-const layerClasses = (layers) => layers.map((layer) => CLASSES[layer]);
-const EXPECTED = {
-  brewstack: { classes: layerClasses },
-  brewswitch: { classes: () => ["FlaggedEspresso"],
-    program: "espresso,milk,chocolate" },
-  brewvalue: { classes: (layers) => ["Drink", ...layerClasses(layers)] },
-  brewtype: { classes: layerClasses },
 };
 const ORDERS = [
   "decaf", "decaf,whip", "espresso", "espresso,milk",
@@ -104,10 +87,6 @@ const DESIGNS = SERVED.map(({ design }) => design);
 const BASELINE = DESIGNS[0];
 const FACTS = Object.fromEntries(JSON.parse(readFileSync(designsJson, "utf8")).designs
   .map((facts) => [facts.name, facts]));
-for (const design of DESIGNS) {
-  check(design in EXPECTED, `${design}: the module serves it, but ` +
-    "browser_test.mjs has no expectations of its own for it (EXPECTED)");
-}
 
 // One design's results, as its column of the table and its region show
 // them.
@@ -177,6 +156,15 @@ async function linked(page, href) {
 // module's answer and recording under node, and the controls' states
 // against what the module accepts next.
 async function checkDrink(page, steps, what) {
+  // The drink's words: its layers and the limit, as the module counts them.
+  const { layers } = JSON.parse(answers.read(steps));
+  const limit = answers.maxLayers();
+  const words = await page.evaluate(() => ["drink", "limit"].map((id) =>
+    document.getElementById(id).textContent));
+  same([words[0].match(/\((\d+) layers?\)$/)?.[1], words[1]],
+    [String(layers), `A drink has at most ${limit} layers` +
+      (layers >= limit ? ": this one has reached it." : ".")],
+    `${what}: the drink's layers and the limit in words`);
   for (const design of DESIGNS) {
     const at = `${what}, ${design}`;
     const got = await shown(page, design);
@@ -206,17 +194,16 @@ async function checkDrink(page, steps, what) {
       check(got.ratio !== null && Number(got.ratio) > 0 ||
         /cannot make this drink/.test(got.time), `${at}: time ${got.time}`);
     }
-    checkDiagram(got, JSON.parse(recorder.calls(design, steps)), steps, at,
-      design);
+    checkDiagram(got, JSON.parse(recorder.calls(design, steps)), steps, at);
   }
   await checkControls(page, steps, what);
 }
 
-// A drawn diagram: every recorded call as a message, each layer of the
-// drink among its participants; or capped, and said so; every recorded
-// call listed as text, with its depth. The menu's orders are drawn whole,
-// a thousand layers capped.
-function checkDiagram(got, recorded, steps, at, design) {
+// A drawn diagram: every recorded call as a message, the class of each
+// among its participants; or capped, and said so; every recorded call
+// listed as text, with its depth. The menu's orders are drawn whole, a
+// thousand layers capped.
+function checkDiagram(got, recorded, steps, at) {
   if (!check(recorded.made, `${at}: made, but not recorded`)) return;
   const capped = /Capped/.test(got.cap);
   const layers = steps.split(",").filter((step) => step !== "off");
@@ -236,9 +223,13 @@ function checkDiagram(got, recorded, steps, at, design) {
     return;
   }
   same(got.messages.length, recorded.calls.length, `${at}: messages drawn`);
-  for (const name of EXPECTED[design]?.classes(layers) ?? []) {
-    check(got.participants.some((p) => p.includes(name)),
-      `${at}: no participant ${name} in ${got.participants}`);
+  // A call's class is its name up to its function, without namespaces.
+  const unscoped = (name) => name.replace(/\b[a-z_]\w*::/g, "")
+    .replace(/>\s+>/g, ">>").replace(/>\s+>/g, ">>");
+  for (const call of recorded.calls) {
+    const name = unscoped(call.name);
+    check(got.participants.some((p) => name.includes(`${p}::`)),
+      `${at}: ${call.name} drawn in none of ${got.participants}`);
   }
 }
 
@@ -354,14 +345,31 @@ const BAD_ADDRESSES = [
   ["%E0%A4%A", null],
 ];
 
+// Values of Times that repeat nothing, and the reason the page gives.
+const BAD_TIMES = [
+  ["0", '"0" is not one'],
+  ["", "it is empty"],
+  ["-3", '"-3" is not one'],
+  ["2.5", '"2.5" is not one'],
+];
+
+// Links within the page, on a drink: a design's name in the table's head,
+// and a long description's link to its whole text.
+const IN_PAGE_LINKS = [
+  ["espresso,milk,chocolate", "#compare thead a >> nth=2"],
+  [`espresso${",milk".repeat(20)}`, "#compare a.cue"],
+];
+
 // The accessibility checks of axe-core on the page as it is now: the rules
 // it breaks, with the elements that break them.
 async function axeViolations(page) {
   if (!await page.evaluate(() => "axe" in window)) {
     await page.addScriptTag({ path: axePath });
   }
-  return page.evaluate(async () => (await window.axe.run(document))
-    .violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`));
+  // From file:// axe cannot fetch the style sheets it would read again
+  // (for css-orientation-lock): it reads the page as drawn alone.
+  return page.evaluate(async () => (await window.axe.run(document,
+    { preload: location.protocol !== "file:" })).violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`));
 }
 
 // Opens each design's views, once the page has loaded them: they are drawn
@@ -376,10 +384,26 @@ async function openViews(page) {
   });
 }
 
+// Opens the Lessons section and runs each lesson that runs here, as it is.
+async function runLessons(page) {
+  await page.getByText("Show the lessons", { exact: true }).click();
+  await page.waitForFunction(() =>
+    document.getElementById("lessons").dataset.ready === "true");
+  const runs = page.locator("#lessons button", { hasText: /^Run \S+$/ });
+  for (let i = 0; i < await runs.count(); i += 1) {
+    await runs.nth(i).click();
+    await page.waitForFunction((at) => {
+      const report = document.querySelectorAll(".lesson-report")[at];
+      return report.dataset.state === "done" || report.dataset.state === "failed";
+    }, i, { timeout: 60000 });
+  }
+}
+
 // Waits until the page has loaded what it loads after its first answer,
 // so that leaving it aborts no request.
-const loadedAll = (page) => page.waitForFunction(() =>
-  ["brewSiteSizes", "mermaid", "createBrewCalls"].every((name) => name in window));
+const loadedAll = (page) => page.evaluate(async () => {
+  await window.brew.loaded;
+});
 
 // What the live region says, as the page should say it: each design's cost,
 // or that it cannot make the drink.
@@ -401,24 +425,37 @@ const CASES = {
   async orders(page) {
     const { orders } = transcript();
     same(orders.length, 7, "orders in the transcript");
+    // What each design whose program prints no menu answered to each order.
+    const answered = Object.fromEntries(DESIGNS.map((design) => [design, []]));
     for (const [i, steps] of ORDERS.entries()) {
       await control(page, `Order ${i + 1}`).click();
       await settled(page, steps);
       await checkDrink(page, steps, `Order ${i + 1}`);
       for (const design of DESIGNS) {
         const got = await shown(page, design);
-        const { program } = EXPECTED[design] ?? {};
+        const answer = { description: got.description, cost: got.cost };
         if (FACTS[design].transcript === "seven_orders") {
-          same({ description: got.description, cost: got.cost }, orders[i],
+          same(answer, orders[i],
             `Order ${i + 1}, ${design}: the transcript's answer`);
-        } else if (steps === program) {
-          same({ description: got.description, cost: got.cost },
-            programsDrink(design),
-            `Order ${i + 1}, ${design}: its program's answer`);
+        } else {
+          answered[design].push(answer);
         }
       }
       await compose(page, steps);
       await checkDrink(page, steps, `order ${i + 1} composed`);
+    }
+    // The drink such a program prints is one of the orders, answered alike.
+    for (const [design, answers] of Object.entries(answered)) {
+      if (FACTS[design].transcript === "seven_orders") continue;
+      const program = programsDrink(design);
+      const order = answers.findIndex((answer) =>
+        answer.description === program.description);
+      check(order >= 0, `${design}: no order answered as its program's ` +
+        `drink, ${JSON.stringify(program)}`);
+      if (order >= 0) {
+        same(answers[order], program, `Order ${order + 1}, ${design}: its ` +
+          "program's answer");
+      }
     }
   },
 
@@ -473,20 +510,24 @@ const CASES = {
     check(longest < 500, `a task of ${longest} ms after the burst`);
   },
 
-  // Drinks changed while the page still draws and times the one before:
-  // from each change on, no part of a design's results belongs to an earlier
-  // drink.
+  // Drinks changed while the page still draws and times the one before,
+  // with the views closed, then open: from each change on, no part of a
+  // design's results belongs to an earlier drink.
   async stale(page) {
-    // The views open, so that they draw each drink too.
-    await openViews(page);
     // Mermaid made to yield while it draws, as a later version may: a
     // diagram of an earlier drink would then land after a newer click.
     await page.evaluate(async () => {
       const mermaid = await window.brew.mermaid;
       const render = mermaid.render.bind(mermaid);
+      window.drawing = 0;
       mermaid.render = async (...args) => {
-        await new Promise((resolve) => setTimeout(resolve, 15));
-        return render(...args);
+        window.drawing += 1;
+        try {
+          await new Promise((resolve) => setTimeout(resolve, 15));
+          return await render(...args);
+        } finally {
+          window.drawing -= 1;
+        }
       };
     });
     await page.evaluate(() => {
@@ -504,29 +545,36 @@ const CASES = {
       new MutationObserver(check).observe(document.querySelector("main"),
         { subtree: true, childList: true, attributes: true, characterData: true });
     });
-    // Clicked by a script, with pauses of none to 40 ms between them, and
-    // once while the drink is timed: each drink is answered, and its
-    // diagrams or timing left unfinished.
-    await page.evaluate(async (names) => {
-      const buttons = Object.fromEntries([...document.querySelectorAll(
-        "button")].map((button) => [button.textContent, button]));
-      const timing = () => [...document.querySelectorAll('[data-field-row="time"]')]
-        .some((time) => /round \d+ of/.test(time.textContent));
-      for (const [i, name] of names.entries()) {
-        if (name === "timing") {
-          while (!timing()) await new Promise((r) => setTimeout(r, 2));
-          continue;
+    for (const views of ["closed", "open"]) {
+      if (views === "open") await openViews(page);
+      // Clicked by a script, with pauses of none to 40 ms between them,
+      // once while a diagram draws and once while the drink is timed: each
+      // drink is answered, and its diagrams or timing left unfinished.
+      await page.evaluate(async (names) => {
+        const buttons = Object.fromEntries([...document.querySelectorAll(
+          "button")].map((button) => [button.textContent, button]));
+        const timing = () => [...document.querySelectorAll('[data-field-row="time"]')]
+          .some((time) => /round \d+ of/.test(time.textContent));
+        const until = async (ready) => {
+          while (!ready()) await new Promise((r) => setTimeout(r, 1));
+        };
+        for (const [i, name] of names.entries()) {
+          if (name === "timing") await until(timing);
+          else if (name === "drawing") await until(() => window.drawing > 0);
+          else {
+            buttons[name].click();
+            const pause = [0, 5, 40][i % 3];
+            await new Promise((resolve) => setTimeout(resolve, pause));
+          }
         }
-        buttons[name].click();
-        const pause = [0, 5, 40][i % 3];
-        await new Promise((resolve) => setTimeout(resolve, pause));
-      }
-    }, ["Order 6", "Order 2", "Espresso", "Cinnamon", "Milk",
-      "Switch cinnamon off", "Chocolate syrup", "Order 5", "timing",
-      "Order 7", "Decaf", "Milk"]);
-    await settled(page, "decaf,milk");
-    await checkDrink(page, "decaf,milk", "the last drink of a burst");
-    same(await page.evaluate(() => window.stale), [], "parts of earlier drinks");
+      }, ["Order 6", "Order 2", "Espresso", "Cinnamon", "Milk", "drawing",
+        "Switch cinnamon off", "Chocolate syrup", "Order 5", "timing",
+        "Order 7", "drawing", "Decaf", "Milk"]);
+      await settled(page, "decaf,milk");
+      await checkDrink(page, "decaf,milk", `the last drink of a burst, views ${views}`);
+      same(await page.evaluate(() => window.stale.splice(0)), [],
+        `parts of earlier drinks, views ${views}`);
+    }
   },
 
   // Each design's details: its objects in memory and the copy's answer, as
@@ -590,6 +638,7 @@ const CASES = {
         const at = found.objects.findIndex((o) => o.holds === holds);
         return words[at]?.match(/points to (#\d+)/)?.[1] ?? `#${at + 1} itself`;
       });
+      copies[design].push(held[0] === held[1]);
       if (design === "brewstack") {
         same(held[0], held[1], "brewstack: the drink and its copy name one chain");
       } else {
@@ -615,10 +664,14 @@ const CASES = {
       same((await stepper.locator('[aria-current="step"]').allTextContents()).length, 1,
         `${design}: the current step marked`);
     }
-    same(Object.fromEntries(Object.entries(copies).map(([design, [cost, text]]) =>
-      [design, [cost, text.match(/The original: .*, (\$\d+)\.$/)?.[1]]])),
-    { brewstack: ["$3", "$3"], brewvalue: ["$4", "$3"], brewtype: ["$4", "$3"] },
-    "the copies' costs, and the originals'");
+    // The copy, made before the cinnamon is switched off: one that names
+    // the original's chain is switched off with it; a copy of its own keeps
+    // its cinnamon, a dollar more.
+    for (const [design, [cost, text, shared]] of Object.entries(copies)) {
+      const original = Number(text.match(/The original: .*, \$(\d+)\.$/)?.[1]);
+      same(cost, `$${original + (shared ? 0 : 1)}`,
+        `${design}: the copy's cost against the original's $${original}`);
+    }
     const stepper = page.getByRole("group", { name: "brewstack's calls, one step at a time" });
     await stepper.press("Home");
     await stepper.press("ArrowRight");
@@ -630,6 +683,27 @@ const CASES = {
     same(await stepper.locator(".views-frames > li").allTextContents(),
       ["CinnamonDecorator::getDescription()", "Espresso::getDescription()"],
       "brewstack's frames open at its second step");
+    // Disclosures closed on one drink, another drink, Back, and opened:
+    // they show the drink gone back to, drawn.
+    await page.evaluate(() => {
+      for (const views of document.querySelectorAll("[data-views] details")) {
+        views.open = false;
+      }
+    });
+    await control(page, "Order 4").click();
+    await settled(page, ORDERS[3]);
+    await page.goBack();
+    await settled(page, steps);
+    await openViews(page);
+    await settled(page, steps);
+    for (const design of DESIGNS) {
+      const views = page.locator(`[data-views="${design}"]`);
+      const shownNow = await views.evaluate((host) => [".views-stepper",
+        ".views-types", ".views-memory figcaption"].map((part) =>
+        host.querySelector(part).textContent.slice(0, 40)));
+      check(!shownNow.some((text) => /^(Recording|Listing|Drawing)…/.test(text)),
+        `${design}: opened after Back, its views still show ${shownNow}`);
+    }
   },
 
   // From file://, as the page says it works: its modules carry their
@@ -684,6 +758,32 @@ const CASES = {
         `#${fragment.slice(0, 30)}: ${said}`);
       await checkControls(page, "", `#${fragment.slice(0, 30)}`);
     }
+    // Opened at a link within the page: no drink, and all of it loaded.
+    await page.goto(`${page.url().split("#")[0]}#brewstack-heading`);
+    await page.reload();
+    await settled(page, "");
+    check((await page.locator("#drink").textContent()).startsWith("No drink yet"),
+      "opened at #brewstack-heading: the drink's words");
+    await loadedAll(page);
+    same(new URL(page.url()).hash, "#brewstack-heading", "opened at #brewstack-heading: the address");
+    // Links within the page: each scrolls to what it names, and the drink,
+    // its answers and its words stay as they were.
+    for (const [steps, link] of IN_PAGE_LINKS) {
+      await page.goto(`${page.url().split("#")[0]}#${steps}`);
+      await settled(page, steps);
+      const before = await page.locator("#drink").textContent();
+      await page.locator(link).first().click();
+      const target = new URL(page.url()).hash;
+      await page.waitForFunction((id) => {
+        const top = document.getElementById(id)?.getBoundingClientRect().top;
+        return top !== undefined && top >= -1 && top < innerHeight;
+      }, decodeURIComponent(target.slice(1)), { timeout: 5000 })
+        .catch(() => failures.push(`${link} on ${steps}: ${target} not scrolled to`));
+      await settled(page, steps);
+      same(await page.locator("#drink").textContent(), before,
+        `${link} on ${steps}: the drink's words`);
+      await checkDrink(page, steps, `${link} on ${steps}`);
+    }
   },
 
   // The repeat control: the last condiment again, as many times as asked,
@@ -698,12 +798,24 @@ const CASES = {
     await control(page, "Repeat the last condiment").click();
     await settled(page, `espresso${",milk".repeat(25)}`);
     await checkDrink(page, `espresso${",milk".repeat(25)}`, "milk, then 24 more");
+    const limit = answers.maxLayers();
+    // Times out of range: nothing repeated, and the reason said beside it.
+    for (const [times, reason] of BAD_TIMES) {
+      await page.getByLabel("Times").fill(times);
+      await control(page, "Repeat the last condiment").click();
+      await settled(page, `espresso${",milk".repeat(25)}`);
+      same(await page.locator("#repeat-why").textContent(),
+        `Nothing repeated: Times takes a whole number from 1 to ${limit - 25}, ` +
+        `and ${reason}.`, `Times ${JSON.stringify(times)}`);
+    }
     await page.getByLabel("Times").fill("5000");
     await control(page, "Repeat the last condiment").click();
-    const limit = answers.maxLayers();
     await settled(page, `espresso${",milk".repeat(limit)}`, 120000);
     same(await page.locator("#drink").textContent(),
       `Espresso, then milk ×${limit} (${limit} layers)`, "repeated to the limit");
+    same(await page.locator("#repeat-why").textContent(),
+      `Repeated ${limit - 25} times, not 5000: a drink has at most ${limit} ` +
+      "layers, and this one has reached it.", "Times past the limit");
     const focused = () => page.evaluate(() => {
       const at = document.activeElement;
       return at === document.body ? "the body" : `${at.textContent}${at.disabled ? " (disabled)" : ""}`;
@@ -711,6 +823,9 @@ const CASES = {
     same(await focused(), "Espresso", "the focus after Repeat disabled itself");
     await page.keyboard.press("Enter");
     await settled(page, "espresso");
+    await checkDrink(page, "espresso", "a new espresso after the limit");
+    same(await page.locator("#repeat-why").textContent(), "",
+      "the reason gone with the next drink");
     await control(page, "Cinnamon").click();
     await settled(page, "espresso,cinnamon");
     await control(page, "Switch cinnamon off").focus();
@@ -751,8 +866,10 @@ const CASES = {
       await page.setViewportSize({ width, height: 900 });
       await loadedAll(page);
       await page.goto(page.url().split("#")[0]);
-      // The views open, so that what they show is checked too.
+      // The views and the lessons open, the lessons run, so that what they
+      // show is checked too.
       await openViews(page);
+      await runLessons(page);
       for (const [steps, compose] of drinks) {
         await compose();
         await settled(page, steps);
@@ -761,7 +878,10 @@ const CASES = {
     }
     await control(page, "Order 6").click();
     await settled(page, ORDERS[5]);
-    same(await page.locator("[role=status], [aria-live]").count(), 1, "live regions");
+    // The page's one live region for its answers; each lesson's report has
+    // its own status line.
+    same(await page.locator(":is([role=status], [aria-live]):not(#lessons *)")
+      .count(), 1, "live regions");
     same(await page.locator("#announce").textContent(),
       summary(ORDERS[5], "Espresso, then milk, chocolate syrup, whipped cream"),
       "what the live region says");
@@ -798,13 +918,27 @@ const CASES = {
   // At a glance: the table right under the controls, on the first screen;
   // its columns and the regions those of the module's designs, in their
   // READMEs' words; diagrams never shrunk, their boxes focusable; nothing
-  // empty before a drink; at 390 px, the table readable in its box.
+  // empty before a drink; at 390 px, every answer in its box.
   async layout(page) {
     await page.setViewportSize({ width: 1400, height: 900 });
     await settled(page, "");
     await page.evaluate(async () => {
       await window.brew.loaded;
     });
+    // The notes' figures, against what the module does: the most layers a
+    // drink may have, and the most condiments of the drinks brewtype holds.
+    const notes = await page.evaluate(() => ["limit", "brewtype-holds"].map((id) =>
+      document.getElementById(id).textContent));
+    const most = Number(notes[0].match(/at most (\d+) layers/)?.[1]);
+    same([JSON.parse(answers.read(`espresso${",milk".repeat(most)}`)).made,
+      JSON.parse(answers.read(`espresso${",milk".repeat(most + 1)}`)).made],
+    [true, false], `the limit of ${most} layers: a drink of as many, and one more`);
+    if (DESIGNS.includes("brewtype")) {
+      const condiments = Number(notes[1].match(/up to (\d+) condiments/)?.[1]);
+      same([condiments, condiments + 1].map((count) => JSON.parse(answers.answer(
+        "brewtype", `espresso${",milk".repeat(count)}`)).made), [true, false],
+      `brewtype's note, drinks of up to ${condiments} condiments: one of as many, and one more`);
+    }
     // The designs' disclosures of a drink; the lessons' stand without one.
     same(await page.locator("figure:visible, figcaption:visible, " +
       ".designs details:visible").count(), 0,
@@ -857,17 +991,33 @@ const CASES = {
     check(brewtype.participants.includes(
       "WhippedCreamDecorator<ChocolateSyrupDecorator<MilkDecorator<Espresso>>>"),
     `brewtype's whole types as titles: ${brewtype.participants}`);
+    // At 390 px, every design's answer in the box, each named, with no
+    // sideways scrolling, for drinks short, long, and one a design refuses.
     await page.setViewportSize({ width: 390, height: 844 });
-    const narrow = await page.locator("#compare-box").evaluate((box) => ({
-      scrolls: box.scrollWidth > box.clientWidth,
-      focusable: box.tabIndex === 0,
-      cued: !document.getElementById("compare-cue").hidden,
-      narrowest: Math.min(...[...box.querySelectorAll("td")].map((td) =>
-        td.getBoundingClientRect().width)),
-    }));
-    same([narrow.scrolls, narrow.focusable, narrow.cued], [true, true, true],
-      "at 390 px: the table scrolls in a focusable box, cued");
-    check(narrow.narrowest >= 150, `at 390 px: a column of ${narrow.narrowest} px`);
+    for (const steps of [ORDERS[5], "espresso,milk,whip", `espresso${",milk".repeat(20)}`]) {
+      await page.goto(`${page.url().split("#")[0]}#${steps}`);
+      await settled(page, steps);
+      const narrow = await page.locator("#compare-box").evaluate((box) => {
+        const edges = box.getBoundingClientRect();
+        return {
+          scrolls: box.scrollWidth > box.clientWidth + 1,
+          inView: edges.left >= 0 && edges.right <= innerWidth,
+          // Each answer on the box's whole width, not a squeezed column.
+          squeezed: [...box.querySelectorAll("tbody td")].filter((td) =>
+            td.getBoundingClientRect().width < edges.width * 0.8).length,
+          cued: !document.getElementById("compare-cue").hidden,
+          outside: [...box.querySelectorAll("td, th")].filter((cell) => {
+            const at = cell.getBoundingClientRect();
+            return at.width > 0 && (at.left < edges.left - 1 || at.right > edges.right + 1);
+          }).length,
+          unnamed: [...box.querySelectorAll("tbody td")].filter((td) =>
+            !getComputedStyle(td, "::before").content.includes(td.dataset.design)).length,
+        };
+      });
+      same(narrow, { scrolls: false, inView: true, squeezed: 0, cued: false,
+        outside: 0, unnamed: 0 },
+        `at 390 px, ${steps.slice(0, 40)}: every answer in the box, named`);
+    }
   },
 
   // The answering module alone before the first answer: Mermaid and the
@@ -892,6 +1042,16 @@ const CASES = {
     held.release();
     await settled(page, "espresso,milk");
     await checkDrink(page, "espresso,milk", "once the rest has loaded");
+    // The note's account of what loads before the first answer: the
+    // scripts it names are those the page added before it.
+    await page.evaluate(async () => {
+      await window.brew.loaded;
+    });
+    const loads = (await page.locator("#sizes").textContent())
+      .match(/before its first answer the page loads (.*?): /)?.[1].split(", ") ?? [];
+    same(loads.filter((file) => file.endsWith(".js")),
+      added.filter(([, steps]) => steps !== "espresso,milk").map(([src]) => src),
+      "the scripts the note says load before the first answer");
   },
 
   // Sequences of drinks, each checked whole after each; the page's words,
@@ -908,10 +1068,10 @@ const CASES = {
       same(await page.locator("#drink").textContent(), words, `${steps} in words`);
     }
     // a: 1, 2 and 3 ms a question; b: 2, 2 and 3; so b's ratios 2, 1, 1.
-    const ratios = await page.evaluate(() => window.brewPage.timeRatios({
+    const ratios = timeRatios({
       a: [{ ms: 10, repetitions: 10 }, { ms: 20, repetitions: 10 }, { ms: 30, repetitions: 10 }],
       b: [{ ms: 40, repetitions: 20 }, { ms: 10, repetitions: 5 }, { ms: 90, repetitions: 30 }],
-    }, "a"));
+    }, "a");
     same(ratios, { a: { median: 1, low: 1, high: 1 }, b: { median: 1, low: 1, high: 1.5 } },
       "the ratios of given samples");
   },
@@ -953,7 +1113,7 @@ const prepare = name !== "first" ? null : async (page) => {
   });
 };
 const opened = await openSite({ site, chromiumPath, python,
-  file: name === "file", prepare, ...OPENING[name] });
+  file: name === "file" || from === "file", prepare, ...OPENING[name] });
 try {
   opened.page.held = held;
   await CASES[name](opened.page);
@@ -964,5 +1124,5 @@ try {
   await opened.close();
 }
 for (const failure of failures) console.log(`FAIL ${failure}`);
-console.log(`browser.${name}: ${failures.length} failed`);
+console.log(`browser.${which}: ${failures.length} failed`);
 process.exit(failures.length ? 1 : 0);

@@ -3,11 +3,12 @@
 // emscripten's AddressSanitizer, as they are and mended; the compile-time
 // ones shown as this site's build got them. Nothing loads until the learner
 // opens the section: then its data (lessons/lessons_data.js), and a lesson's
-// module only when its button is pressed. Classic scripts, so that the site
-// also works opened from file://.
-"use strict";
+// module only when its button is pressed, each a classic script, so that
+// the site also works opened from file://.
+import { el, loadScript, withCode } from "./dom.js";
 
-(() => {
+// Fills the section (#lessons), where the page has one.
+function startLessons() {
   const section = document.getElementById("lessons");
   if (!section) return;
 
@@ -15,49 +16,22 @@
   // (Module.ASAN_OPTIONS): the section's data-asan-exitcode, else 23.
   const exitcode = () => Number(section.dataset.asanExitcode) || 23;
 
-  const element = (tag, properties = {}, ...children) => {
-    const made = Object.assign(document.createElement(tag), properties);
-    made.append(...children);
-    return made;
-  };
-  // Text with `code` spans, as the lesson files write them.
-  const prose = (text) => text.split(/`([^`]*)`/).map((part, index) =>
-    index % 2 ? element("code", { textContent: part }) : part);
-
-  // Each script loaded once, by a <script> element (a fetch is refused
-  // from file://).
-  const scripts = new Map();
-  const load = (src) => {
-    if (!scripts.has(src)) {
-      scripts.set(src, new Promise((resolve, reject) => {
-        const script = element("script", { src });
-        script.onload = resolve;
-        script.onerror = () => {
-          scripts.delete(src);
-          reject(new Error(`could not load ${src}`));
-        };
-        document.head.append(script);
-      }));
-    }
-    return scripts.get(src);
-  };
-
   let heading = document.getElementById("lessons-heading");
   if (!heading) {
-    heading = element("h2", { id: "lessons-heading", textContent: "Lessons" });
+    heading = el("h2", { id: "lessons-heading" }, "Lessons");
     section.prepend(heading);
   }
-  const intro = element("p", {},
+  const intro = el("p", {},
     "Each lesson breaks one rule of a design on purpose. Those whose tool " +
     "runs the program run here, built for WebAssembly with emscripten's " +
     "AddressSanitizer, as they are and mended, and show what it really " +
     "reported; the compilers' and clang-tidy's reports are shown as this " +
     "site's build got them.");
-  const body = element("div", { id: "lessons-body" });
+  const body = el("div", { id: "lessons-body" });
   // A report's lines are long: each block wraps them, so that a narrow
   // screen reads them without scrolling sideways.
-  const block = (className, textContent = "") => {
-    const made = element("pre", { className, textContent });
+  const block = (className, text = "") => {
+    const made = el("pre", { class: className }, text);
     Object.assign(made.style, { whiteSpace: "pre-wrap", overflowWrap: "anywhere" });
     return made;
   };
@@ -65,20 +39,19 @@
   // annotations left out): a named group that scrolls sideways, since code
   // is not wrapped, and so takes the focus.
   const listing = (lesson) => {
-    const made = element("pre", { className: "lesson-code", tabIndex: 0 },
-      element("code", {}, ...lesson.code.map(([number, text]) => {
-        const gutter = element("span", { className: "lesson-line-number",
-          textContent: String(number).padStart(3) + "  " });
+    const made = el("pre", { class: "lesson-code", tabindex: "0", role: "group",
+      "aria-label": `${lesson.file}, numbered as in the file` },
+      el("code", {}, ...lesson.code.map(([number, text]) => {
+        const gutter = el("span", { class: "lesson-line-number" },
+          String(number).padStart(3) + "  ");
         gutter.style.userSelect = "none";
-        return element("span", { className: "lesson-line" }, gutter, `${text}\n`);
+        return el("span", { class: "lesson-line" }, gutter, `${text}\n`);
       })));
     made.style.overflowX = "auto";
-    made.setAttribute("role", "group");
-    made.setAttribute("aria-label", `${lesson.file}, numbered as in the file`);
     return made;
   };
-  const opener = element("details", { id: "lessons-open" },
-    element("summary", { textContent: "Show the lessons" }), body);
+  const opener = el("details", { id: "lessons-open" },
+    el("summary", {}, "Show the lessons"), body);
   heading.after(intro, opener);
 
   // Runs one form of a lesson and shows what it gave in its report region.
@@ -95,7 +68,7 @@
     parts.output.textContent = "";
     parts.report.textContent = "";
     try {
-      await Promise.all([load("lessons/lesson_runner.js"), load(src)]);
+      await Promise.all([loadScript("lessons/lesson_runner.js"), loadScript(src)]);
       const result = await window.brewRunLesson(window[create], asked);
       // The words from what the run gave: the kind of error ASan names in
       // its report, and the status the program really exited with.
@@ -121,31 +94,30 @@
   function browserPart(lesson, article) {
     const browser = lesson.browser;
     for (const native of lesson.native) {
-      article.append(element("p", { className: "lesson-native" },
-        element("strong", { textContent: "Natively: " }),
-        ...prose(native.caughtBy), "; its report begins ",
-        element("code", { textContent: native.line })));
+      article.append(el("p", { class: "lesson-native" },
+        el("strong", {}, "Natively: "),
+        ...withCode(native.caughtBy), "; its report begins ",
+        el("code", {}, native.line)));
       if (native.whole) {
-        article.append(element("details", { className: "lesson-native-whole" },
-          element("summary", { textContent:
-            `${native.tool}'s whole report, as this site's build got it natively` }),
+        article.append(el("details", { class: "lesson-native-whole" },
+          el("summary", {},
+            `${native.tool}'s whole report, as this site's build got it natively`),
           block("lesson-native-report", native.whole)));
       }
       if (native.notInBrowser) {
-        article.append(element("p", { className: "lesson-not-run" },
-          element("strong", { textContent: "Not run in the browser: " }),
+        article.append(el("p", { class: "lesson-not-run" },
+          el("strong", {}, "Not run in the browser: "),
           `${native.tool}: ${native.notInBrowser}.`));
       }
     }
-    article.append(element("p", { className: "lesson-browser" },
-      element("strong", { textContent: "In the browser: " }),
-      ...prose(browser.notCaught ? `not caught: ${browser.notCaught}`
+    article.append(el("p", { class: "lesson-browser" },
+      el("strong", {}, "In the browser: "),
+      ...withCode(browser.notCaught ? `not caught: ${browser.notCaught}`
         : browser.caughtBy)));
-    const region = element("section", { className: "lesson-report" });
+    const region = el("section", { class: "lesson-report" });
     region.setAttribute("aria-label", `${lesson.name} report`);
     // Only the status line is announced: a report runs to many lines.
-    const status = element("p", { className: "lesson-status",
-      textContent: "Not run yet." });
+    const status = el("p", { class: "lesson-status" }, "Not run yet.");
     status.setAttribute("role", "status");
     region.parts = {
       status,
@@ -153,19 +125,17 @@
       report: block("lesson-asan"),
     };
     region.append(region.parts.status,
-      element("h4", { textContent: "What the program printed" }),
+      el("h4", {}, "What the program printed"),
       region.parts.output,
-      element("h4", { textContent: "What went to standard error" }),
+      el("h4", {}, "What went to standard error"),
       region.parts.report);
-    const runIt = element("button", { type: "button",
-      textContent: `Run ${lesson.name}` });
-    const runMended = element("button", { type: "button",
-      textContent: `Run ${lesson.name} mended` });
+    const runIt = el("button", { type: "button" }, `Run ${lesson.name}`);
+    const runMended = el("button", { type: "button" }, `Run ${lesson.name} mended`);
     const buttons = [runIt, runMended];
     runIt.addEventListener("click", () => run(lesson, false, region, buttons));
     runMended.addEventListener("click", () => run(lesson, true, region, buttons));
     const size = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
-    article.append(element("p", { className: "lesson-buttons" }, runIt, " ",
+    article.append(el("p", { class: "lesson-buttons" }, runIt, " ",
       runMended, browser.bytes ? ` (each a module of its own, ` +
       `${size(browser.bytes[0])} and ${size(browser.bytes[1])} with the ` +
       `WebAssembly inside, loaded when its button is first pressed)` : ""),
@@ -173,20 +143,19 @@
   }
 
   function builtPart(lesson, article) {
-    const built = element("section", { className: "lesson-built" });
+    const built = el("section", { class: "lesson-built" });
     built.setAttribute("aria-label", `${lesson.name} from the build`);
     for (const report of lesson.built) {
       const from = report.version ? `from this site's build, ${report.version}`
         : "from this site's build";
-      built.append(element("p", {},
-        element("strong", { textContent: `${report.tool} (${from}): ` }),
-        ...prose(report.caughtBy)));
+      built.append(el("p", {},
+        el("strong", {}, `${report.tool} (${from}): `),
+        ...withCode(report.caughtBy)));
       built.append(report.passed
         ? block("lesson-built-lines", report.lines.join("\n"))
-        : element("p", { className: "lesson-built-missing",
-          textContent: report.program
+        : el("p", { class: "lesson-built-missing" }, report.program
             ? `${report.program} did not give the lesson's report in this build.`
-            : `${report.tool} was not run in this build.` }));
+            : `${report.tool} was not run in this build.`));
     }
     article.append(built);
   }
@@ -194,22 +163,22 @@
   function show(lessons) {
     for (const lesson of lessons) {
       const id = `lesson-${lesson.name}`;
-      const article = element("article", { className: "lesson", id });
+      const article = el("article", { class: "lesson", id });
       article.setAttribute("aria-labelledby", `${id}-heading`);
       article.append(
-        element("h3", { id: `${id}-heading` },
-          element("code", { textContent: lesson.name }), ` (${lesson.design})`),
-        element("p", {}, element("strong", { textContent: "Rule: " }),
+        el("h3", { id: `${id}-heading` },
+          el("code", {}, lesson.name), ` (${lesson.design})`),
+        el("p", {}, el("strong", {}, "Rule: "),
           lesson.rule),
-        element("p", {}, element("strong", { textContent: "The mistake: " }),
+        el("p", {}, el("strong", {}, "The mistake: "),
           lesson.mistake),
-        element("p", {}, element("strong", { textContent: "What catches it: " }),
+        el("p", {}, el("strong", {}, "What catches it: "),
           lesson.catches),
-        element("p", {}, element("strong", { textContent: "The mend: " }),
+        el("p", {}, el("strong", {}, "The mend: "),
           lesson.mend, " (in the file, the code under ",
-          element("code", { textContent: "BREW_MENDED" }), ")"),
-        element("details", {},
-          element("summary", { textContent: `The code: ${lesson.file}` }),
+          el("code", {}, "BREW_MENDED"), ")"),
+        el("details", {},
+          el("summary", {}, `The code: ${lesson.file}`),
           listing(lesson)));
       if (lesson.browser) browserPart(lesson, article);
       if (lesson.built.length) builtPart(lesson, article);
@@ -221,7 +190,7 @@
   opener.addEventListener("toggle", () => {
     if (!opener.open || shown) return;
     body.textContent = "Loading the lessons…";
-    shown = load("lessons/lessons_data.js").then(() => {
+    shown = loadScript("lessons/lessons_data.js").then(() => {
       body.textContent = "";
       show(window.brewLessons.lessons);
       section.dataset.ready = "true";
@@ -230,4 +199,6 @@
       shown = null;
     });
   });
-})();
+}
+
+startLessons();

@@ -1,0 +1,29 @@
+// Bundles the page's ES modules (src/) into the site's classic scripts with
+// esbuild, so that the page also opens from file://, where a browser loads
+// no module: page.js, which index.html names, and views.js and lessons.js,
+// which page.js loads after its first answer. Each bundle carries the
+// modules it imports; they share what they must through window.brew.
+//   node bundle.mjs SITE
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { requirePackage } from "./packages.mjs";
+
+const { build } = requirePackage("esbuild");
+const [site] = process.argv.slice(2);
+const src = fileURLToPath(new URL("src/", import.meta.url));
+
+await build({
+  entryPoints: {
+    page: join(src, "page.js"),
+    views: join(src, "site_views.js"),
+    lessons: join(src, "lessons.js"),
+  },
+  outdir: site,
+  bundle: true,
+  format: "iife",
+  target: "es2022",
+  charset: "utf8",
+  logLevel: "warning",
+  // A bundle whose import is wrong fails the build.
+  logOverride: { "import-is-undefined": "error" },
+});
