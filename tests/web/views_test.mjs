@@ -111,9 +111,16 @@ async function checkMemory(page, steps) {
     check(name.includes(`${stack} on the stack, ${found.objects.length - stack} on the heap`),
       `${design}'s memory view is named ${name}`);
     // The text alternative: each object, with each pointer to another.
+    // The first 60 objects, each named; the rest counted.
     const words = await host.locator(".views-words > li").allTextContents();
-    same(words.length, found.objects.length, `${design}: objects in words`);
-    found.objects.forEach((object, i) => {
+    const listed = Math.min(found.objects.length, 60);
+    same(words.length, listed + (found.objects.length > listed ? 1 : 0),
+      `${design}: objects in words`);
+    if (found.objects.length > listed) {
+      check(words[listed].startsWith(`and ${found.objects.length - listed} more objects`),
+        `${design}: the objects not listed: ${words[listed]}`);
+    }
+    found.objects.slice(0, listed).forEach((object, i) => {
       check(words[i]?.startsWith(`#${i + 1} ${object.type} (${object.size} byte`),
         `${design}: object ${i + 1} in words: ${words[i]}`);
       for (const pointer of found.pointers.filter((p) => p.from === i)) {
@@ -144,6 +151,12 @@ async function checkMemory(page, steps) {
     }
     const arrows = await diagram.locator("svg .edgePaths path").count();
     same(arrows, from.length, `${design}: arrows drawn`);
+    // An object left out of the diagram is sent to the list where the list
+    // names it (its first 60), else to nothing.
+    for (const text of boxes.filter((box) => /not drawn/.test(box))) {
+      same(/see the list/.test(text), number(text) < listed,
+        `${design}: ${text}`);
+    }
   }
 }
 
@@ -294,6 +307,7 @@ async function main() {
       `brewfake's memory view: ${fake}`);
     for (const steps of ["decaf" + ",milk,chocolate,whip,cinnamon".repeat(3),
       "espresso,milk,chocolate,whip", "espresso" + ",milk".repeat(40),
+      "espresso" + ",milk".repeat(70),
       // Copies made mid-drink, layers added after them.
       "espresso,milk,copy,whip", "espresso,cinnamon,copy,milk,off"]) {
       await drink(page, steps);

@@ -94,7 +94,7 @@ function flowchartOf(found, drawn) {
       named.add(pointer.to);
       lines.push(`  o${pointer.to}["#${pointer.to + 1} ` +
         `${mermaidText(withoutScopes(found.objects[pointer.to].type))}<br/>` +
-        "not drawn: see the list\"]");
+        `not drawn${pointer.to < LISTED_OBJECTS ? ": see the list" : ""}"]`);
     }
     lines.push(`  o${pointer.from} -->|"+${pointer.at}"| o${pointer.to}`);
   }
