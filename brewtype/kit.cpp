@@ -124,7 +124,11 @@ std::string typeName(const Order& order, std::size_t layers) {
 enum class Action { wrap, off, copy, done };
 
 // The function that asks a drink of one type, at `drink`, into `answer`.
-using Ask = void (*)(const void* drink, int repetitions, Answer& answer);
+// The drink, whose calls the recording module records, or its copy, whose
+// calls it does not: they are the drink's layers' no more.
+enum class Asked { drink, copy };
+using Ask = void (*)(const void* drink, int repetitions, Answer& answer,
+                     Asked asked);
 
 // The drink being made: its order, the steps replayed so far, what they did,
 // and the copy, kept alive in the frame that made it. Only what needs a
@@ -173,7 +177,7 @@ class Growing {
   bool keptOn = false;
   const void* copyAt = nullptr;
   std::size_t copySize = 0;
-  Ask askCopy = nullptr;
+  Ask askingCopy = nullptr;
 };
 
 Action Growing::next() {
@@ -200,7 +204,7 @@ Action Growing::next() {
 void Growing::copied(const void* copy, std::size_t size, Ask asking) {
   copyAt = copy;
   copySize = size;
-  askCopy = asking;
+  askingCopy = asking;
 }
 
 void Growing::finish(const void* drink, std::size_t size, Ask asking) {
@@ -212,12 +216,9 @@ void Growing::finish(const void* drink, std::size_t size, Ask asking) {
     noteObjects(answer, {{drink, size, type, "the drink"},
                          {copyAt, copySize, copyType, "the copy"}});
   }
-  asking(drink, repetitions, answer);
+  asking(drink, repetitions, answer, Asked::drink);
   if (copyAt != nullptr) {
-    Answer copy;
-    askCopy(copyAt, 1, copy);
-    answer.copied = true;
-    answer.copy = {std::move(copy.description), copy.cost};
+    askingCopy(copyAt, 1, answer, Asked::copy);
   }
 }
 
@@ -238,8 +239,12 @@ std::string Growing::note() const {
 
 // The asking of a drink of type D, compiled once for the drink and its copy.
 template <class D>
-void ask(const void* drink, int repetitions, Answer& answer) {
-  askInto(*static_cast<const D*>(drink), repetitions, answer);
+void ask(const void* drink, int repetitions, Answer& answer, Asked asked) {
+  if (asked == Asked::copy) {
+    brewmenu::askCopy(*static_cast<const D*>(drink), answer);
+  } else {
+    askInto(*static_cast<const D*>(drink), repetitions, answer);
+  }
 }
 
 // Each type's own function, not inlined into the one before: inlined, the

@@ -4,7 +4,7 @@
 
 # Stops configure, naming each file that DESIGN lacks and what it is for,
 # unless it has every one that each design must have: its own folder, with
-# its kit, and its unit tests (README.md, "Add a design"). What its
+# its kit, and its unit tests (howto/README.md, "Add a design"). What its
 # program's facts name, brew_check_program_files checks.
 #   brew_check_design_files(DESIGN)
 function(brew_check_design_files design)
@@ -54,7 +54,7 @@ function(brew_require_files who)
   endwhile()
   if(missing)
     message(FATAL_ERROR "${who} lacks, from the project's root:${missing}\n"
-                        "README.md's \"Add a design\" lists what a design "
+                        "howto/README.md's \"Add a design\" lists what a design "
                         "needs.")
   endif()
 endfunction()

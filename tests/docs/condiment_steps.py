@@ -27,7 +27,8 @@ steps fail, naming each block missing and its file.
 The copy holds the files git lists (tracked, or new and not ignored) in a
 folder whose path has a space and a letter outside ASCII. It is configured
 with the default preset and the docs on. The blocks reach the files they
-change and the C and C++ files that include one, or a file that does; only
+change and the C and C++ files that include one, or a file that does,
+those that configure writes among them; only
 this is built: each target that compiles a file they reach, and each other
 file the build makes from one; the program DESIGN and, if the blocks change
 its sources, each whole-program test NAME; and PATH, the class diagram's
@@ -362,6 +363,8 @@ def build_copy(arguments, copy, changed, files):
     build = copy / "build" / "default"
     run([arguments.cmake, "--preset", "default", "-B", build,
          "-DBREW_DOCS=ON"], "the copy does not configure", cwd=copy)
+    # The sources configure writes (such as a kit's programs) reach them too.
+    files |= reached(copy, changed)
     unmade = set()
     wanted = made_from(arguments.cmake, build, files, unmade)
     sources = sorted(f.relative_to(copy).as_posix() for f in unmade

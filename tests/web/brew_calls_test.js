@@ -125,8 +125,10 @@ test("brewvalue's inner cinnamon, part of a Drink, kept its switch", async () =>
 // start of its text (a description).
 test("every call's value agrees with the answers", async () => {
   const [module, answers] = await Promise.all([loading, answering]);
+  // A copy among them, mid-drink: its calls are not the drink's.
   const drinks = ["espresso", "decaf,whip", "espresso,milk,chocolate,whip,cinnamon,off",
-    "espresso,chocolate,milk", "decaf,cinnamon,milk,off", "espresso,cinnamon,off,cinnamon"];
+    "espresso,chocolate,milk", "decaf,cinnamon,milk,off", "espresso,cinnamon,off,cinnamon",
+    "espresso,milk,copy,whip", "decaf,cinnamon,copy,milk,off"];
   for (const steps of drinks) {
     for (const { design } of JSON.parse(answers.designs())) {
       const answer = JSON.parse(answers.answer(design, steps));
