@@ -38,8 +38,10 @@ class DesignListsTest(unittest.TestCase):
             shutil.copy2(ROOT / page, self.folder / page)
         for name in names:
             (self.folder / name).mkdir()
-        for folder in ["lessons", "tests", "bench", "web", ".ci"]:
-            (self.folder / folder).mkdir()
+        # The project's other top-level folders, as the listing names them.
+        for entry in ROOT.iterdir():
+            if entry.is_dir() and not (self.folder / entry.name).exists():
+                (self.folder / entry.name).mkdir()
         (self.folder / ".ci" / "run").touch()
 
     def check(self):
