@@ -1,17 +1,18 @@
 // Lesson: copying a drink.
 //
 // Rule: drinks are not copied; they are handled by pointer.
-// The mistake: order 6 is copied to make a second drink. A copied wrapper
-// would share the very drink it wraps, so the lifetime rule would hold for
-// copies nobody keeps track of, and a copy made through a base class would
-// keep only the base's part.
+// The mistake: espresso with milk, chocolate syrup and whipped cream is
+// copied to make a second drink. A copied wrapper would share the very
+// drink it wraps, so the lifetime rule would hold for copies nobody keeps
+// track of, and a copy made through a base class would keep only the base's
+// part.
 // What catches it: the compiler. The beverages delete their copy operations,
 // so every wrapper's copy is deleted too: the copy does not compile.
 // The mend (the code under BREW_MENDED): wrap the same drink again instead,
 // or use brewvalue, where drinks are values and copies are independent.
 //
 // Table rule: brewstack: drinks are not copied
-// Table lesson: order 6 copied
+// Table lesson: espresso with milk, chocolate syrup and whipped cream, copied
 #include "brewstack/beverage.h"
 #include "brewstack/condiments.h"
 #include "brewstack/order.h"
