@@ -218,7 +218,10 @@ void Growing::finish(const void* drink, std::size_t size, Ask asking) {
   }
   asking(drink, repetitions, answer, Asked::drink);
   if (copyAt != nullptr) {
-    askingCopy(copyAt, 1, answer, Asked::copy);
+    Answer copy;
+    askingCopy(copyAt, 1, copy, Asked::copy);
+    answer.copied = true;
+    answer.copy = {std::move(copy.description), copy.cost};
   }
 }
 
@@ -237,14 +240,13 @@ std::string Growing::note() const {
   return note;
 }
 
-// The asking of a drink of type D, compiled once for the drink and its copy.
+// The asking of a drink of type D, compiled once for the drink and its copy
+// (one asking of each of the hundreds of types, not two): the copy's calls
+// are not recorded, as no design's copy's are.
 template <class D>
 void ask(const void* drink, int repetitions, Answer& answer, Asked asked) {
-  if (asked == Asked::copy) {
-    brewmenu::askCopy(*static_cast<const D*>(drink), answer);
-  } else {
-    askInto(*static_cast<const D*>(drink), repetitions, answer);
-  }
+  askInto(*static_cast<const D*>(drink), repetitions, answer,
+          asked == Asked::copy ? Phase::none : Phase::asking);
 }
 
 // Each type's own function, not inlined into the one before: inlined, the
