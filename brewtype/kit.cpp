@@ -147,7 +147,8 @@ class Growing {
   // The condiment to wrap the drink in, after `wrap`.
   [[nodiscard]] Condiment condiment() const { return wrapping; }
 
-  // The copy of `size` bytes at `copy`, asked through `asking`.
+  // The copy of `size` bytes at `copy`, asked, unrecorded as every kit's
+  // copy is, through `asking`.
   [[gnu::noinline]] void copied(const void* copy, std::size_t size, Ask asking);
 
   // The drink made, of `size` bytes at `drink`: its objects noted, then it
@@ -214,10 +215,7 @@ void Growing::finish(const void* drink, std::size_t size, Ask asking) {
   }
   asking(drink, repetitions, answer);
   if (copyAt != nullptr) {
-    Answer copy;
-    askCopy(copyAt, 1, copy);
-    answer.copied = true;
-    answer.copy = {std::move(copy.description), copy.cost};
+    askCopy(copyAt, 1, answer);
   }
 }
 
@@ -236,10 +234,15 @@ std::string Growing::note() const {
   return note;
 }
 
-// The asking of a drink of type D, compiled once for the drink and its copy.
+// The asking of a drink of type D, and of its copy, whose calls are not
+// recorded: the views show the drink's calls, as every design's.
 template <class D>
 void ask(const void* drink, int repetitions, Answer& answer) {
   askInto(*static_cast<const D*>(drink), repetitions, answer);
+}
+template <class D>
+void askTheCopy(const void* copy, int /*repetitions*/, Answer& answer) {
+  brewmenu::askCopy(*static_cast<const D*>(copy), answer);
 }
 
 // Each type's own function, not inlined into the one before: inlined, the
@@ -285,7 +288,7 @@ template <class D>
         break;
       case Action::copy: {
         const D copy = drink;
-        growing.copied(&copy, sizeof copy, &ask<D>);
+        growing.copied(&copy, sizeof copy, &askTheCopy<D>);
         grow(drink, growing);
         return;
       }

@@ -120,13 +120,19 @@ test("brewvalue's inner cinnamon, part of a Drink, kept its switch", async () =>
     .map((call) => call.returns), [6, 4, 3]);
 });
 
-// Each design's outermost answers are those the answering module gives, and
-// each call returns no more than the call it is nested in (a cost) or the
-// start of its text (a description).
+// Each design's outermost answers are those the answering module gives for
+// the drink (a copy's calls are not the drink's, and are not recorded), its
+// innermost (where it has layers) those it gives for the base alone, and each call returns no
+// more than the call it is nested in (a cost) or the start of its text (a
+// description). Drinks with copies made at the start, mid-drink and at the
+// end, and switches before and after them.
 test("every call's value agrees with the answers", async () => {
   const [module, answers] = await Promise.all([loading, answering]);
   const drinks = ["espresso", "decaf,whip", "espresso,milk,chocolate,whip,cinnamon,off",
-    "espresso,chocolate,milk", "decaf,cinnamon,milk,off", "espresso,cinnamon,off,cinnamon"];
+    "espresso,chocolate,milk", "decaf,cinnamon,milk,off", "espresso,cinnamon,off,cinnamon",
+    "espresso,milk,copy,whip", "decaf,copy,milk", "espresso,cinnamon,copy,off,milk",
+    "espresso,cinnamon,off,copy,cinnamon", "decaf,milk,chocolate,copy",
+    "espresso,cinnamon,milk,copy,off,whip"];
   for (const steps of drinks) {
     for (const { design } of JSON.parse(answers.designs())) {
       const answer = JSON.parse(answers.answer(design, steps));
@@ -134,6 +140,13 @@ test("every call's value agrees with the answers", async () => {
       const { calls } = recorded(module, design, steps);
       const tops = calls.filter((call) => call.depth === 0).map((call) => call.returns);
       assert.deepEqual(tops, [answer.description, answer.cost], `${design}: ${steps}`);
+      const base = JSON.parse(answers.answer(design, steps.split(",")[0]));
+      const deepest = Math.max(...calls.map((call) => call.depth));
+      // One object answering alone (brewswitch's) has no inner layer.
+      if (deepest > 0) {
+        assert.deepEqual(calls.filter((call) => call.depth === deepest).map((call) => call.returns),
+                         [base.description, base.cost], `${design}: ${steps}: innermost`);
+      }
       for (let i = 1; i < calls.length; i += 1) {
         if (calls[i].depth !== calls[i - 1].depth + 1) continue;
         const [outer, inner] = [calls[i - 1].returns, calls[i].returns];
