@@ -31,6 +31,7 @@ struct Object {
   std::string type;
   std::string holds;
   std::size_t offset = 0;
+  std::string fields;  // its fields and their values as JSON, where read
 };
 
 // A pointer-sized word, `at` bytes into object `from`, that holds the
@@ -75,6 +76,8 @@ struct Answer {
   std::size_t callsPerLayer = 1;
 };
 
+struct Objects;
+
 // What the caller of a kit wants beyond the answer.
 struct Wanted {
   bool objects = false;  // each object of the drink, into Answer::objects
@@ -83,6 +86,9 @@ struct Wanted {
   // reach, when not 0: a layer further in is not asked.
   std::size_t calls = 0;
   std::size_t drinkLayers = 0;  // the base and condiments of the order
+  // Where given, reads each object's fields into Object::fields while the
+  // objects live: the recording module's reader of the designs' layouts.
+  void (*readFields)(Objects& objects) = nullptr;
 };
 
 // What the kit being asked now wants.

@@ -241,3 +241,120 @@ test("each function of a type that served a drink is named once", async () => {
     }
   }
 });
+
+// ---- The objects' fields ------------------------------------------------------
+
+// Fields as the compiler lays out each design's classes in 32-bit
+// WebAssembly, each with the value it holds: a class's size, and a field
+// by its path of names from the object's start (a base named by its type).
+const fieldCases = [
+  ["brewswitch", "espresso,milk", "FlaggedEspresso", 2,
+    [["withMilk", 0, "true"], ["withChocolateSyrup", 1, "false"]]],
+  ["brewstack", "espresso,cinnamon,off", "CinnamonDecorator", 24,
+    [["BeverageDecorator.IBeverage.vptr", 0, "the table of CinnamonDecorator's virtual functions"],
+     ["BeverageDecorator.IBeverage.description", 4, ""], ["cinnamonRemoved", 20, "true"]]],
+  ["brewstack", "espresso", "Espresso", 16,
+    [["IBeverage.description", 4, "Shot of espresso"]]],
+  ["brewvalue", "espresso,cinnamon,off", "brewvalue::Drink::Model<brewvalue::CinnamonDecorator>", 12,
+    [["recipe.cinnamonRemoved", 8, "true"], ["brewvalue::Drink::IRecipe.vptr", 0,
+      "the table of brewvalue::Drink::Model<brewvalue::CinnamonDecorator>'s virtual functions"]]],
+  ["brewvalue", "decaf,milk", "brewvalue::Drink::Model<brewvalue::MilkDecorator>", 16,
+    [["recipe.brewvalue::FixedCondiment.price", 12, "2"]]],
+  ["brewtype", "espresso,cinnamon,off,milk",
+    "brewtype::MilkDecorator<brewtype::CinnamonDecorator<brewtype::Espresso> >", 2,
+    [["drink.cinnamonRemoved", 1, "true"], ["drink.drink", 0, undefined]]],
+];
+
+// Each field's path of names, its nesting given by depth.
+function fieldPaths(fields) {
+  const path = [];
+  return fields.map((field) => {
+    path.length = field.depth;
+    const name = field.name || field.type;
+    const whole = [...path, name].join(".");
+    path.push(name);
+    return { ...field, path: whole };
+  });
+}
+
+test("each object's fields at their offsets, with their values", async () => {
+  const module = await loading;
+  for (const [design, steps, type, size, fields] of fieldCases) {
+    const { objects } = JSON.parse(module.objects(design, steps));
+    const object = objects.find((one) => one.type === type);
+    assert.ok(object, `${design}: ${steps}: no ${type}`);
+    assert.equal(object.size, size, `${design}: ${type}`);
+    const found = fieldPaths(object.fields);
+    for (const [path, at, value] of fields) {
+      const field = found.find((one) => one.path === path);
+      assert.ok(field, `${design}: ${type}: no ${path} in ${found.map((f) => f.path)}`);
+      assert.deepEqual([field.at, field.value], [at, value], `${design}: ${type}: ${path}`);
+    }
+  }
+});
+
+// Every pointer a field holds is one the memory scan found, from that
+// object at that offset to that object, and every pointer found from an
+// object of the designs' classes is a field's; each string's heap text is
+// the block it points to; each field lies inside its object.
+test("the fields agree with the pointers found in memory", async () => {
+  const module = await loading;
+  const drinks = ["espresso,milk,copy,whip", "decaf,cinnamon,milk,off", "espresso,milk,chocolate",
+    "espresso,cinnamon,off,copy,cinnamon"];
+  for (const steps of drinks) {
+    for (const { design } of JSON.parse(module.designs())) {
+      const found = JSON.parse(module.objects(design, steps));
+      if (!found.made) continue;
+      found.objects.forEach((object, from) => {
+        if (!object.fields) return;
+        const held = object.fields.filter((field) => "to" in field && field.kind !== "text")
+          .map((field) => [field.at, field.to]);
+        const scanned = found.pointers.filter((pointer) => pointer.from === from)
+          .map((pointer) => [pointer.at, pointer.to]);
+        const texts = object.fields.filter((field) => field.kind === "text" && "to" in field);
+        assert.deepEqual([...held, ...texts.map((field) => [field.at, field.to])]
+          .sort((a, b) => a[0] - b[0]), scanned, `${design}: ${steps}: #${from + 1} ${object.type}`);
+        for (const field of object.fields) {
+          assert.ok(field.at + (field.size || 1) <= object.size,
+                    `${design}: ${object.type}: ${field.name} at ${field.at}`);
+        }
+      });
+    }
+  }
+});
+
+// ---- Where each call's function is defined -----------------------------------
+
+// Every call recorded, of the building and of the asking, names the file
+// of its design's where its function is defined, and the line, which is
+// the file's own and names the function (a constructor or destructor by its
+// class, as its class's line does where the compiler made it).
+test("each call names its function's file and line", async () => {
+  const module = await loading;
+  const root = require("node:path").resolve(__dirname, "../..");
+  const files = new Map();
+  const lineOf = (file, line) => {
+    if (!files.has(file)) {
+      files.set(file, require("node:fs").readFileSync(`${root}/${file}`, "utf8").split("\n"));
+    }
+    return files.get(file)[line - 1]?.trim();
+  };
+  for (const steps of ["espresso,milk,copy,whip", "decaf,cinnamon,off,chocolate"]) {
+    for (const { design } of JSON.parse(module.designs())) {
+      const answer = JSON.parse(module.calls(design, steps));
+      if (!answer.made) continue;
+      for (const call of [...answer.build, ...answer.calls]) {
+        const where = `${design}: ${steps}: ${call.name}`;
+        assert.ok(call.defined, `${where}: no file and line`);
+        assert.ok(call.defined.file.startsWith(`${design}/`), `${where}: ${call.defined.file}`);
+        assert.equal(lineOf(call.defined.file, call.defined.line), call.defined.text, where);
+        let plain = call.name;
+        while (/<[^<>]*>/.test(plain)) plain = plain.replace(/<[^<>]*>/g, "");
+        const [owner, member] = plain.slice(0, plain.indexOf("(")).split("::").slice(-2)
+          .map((name) => name.replace(/^~/, ""));
+        assert.ok(call.defined.text.includes(member) || call.defined.text.includes(owner),
+                  `${where}: ${call.defined.text}`);
+      }
+    }
+  }
+});
