@@ -123,8 +123,10 @@ std::string typeName(const Order& order, std::size_t layers) {
 // What a drink's function does next.
 enum class Action { wrap, off, copy, done };
 
-// The function that asks a drink of one type, at `drink`, into `answer`.
-using Ask = void (*)(const void* drink, int repetitions, Answer& answer);
+// The function that asks a drink of one type, at `drink`, into `answer`,
+// its calls recorded as `phase`'s.
+using Ask = void (*)(const void* drink, int repetitions, Answer& answer,
+                     Phase phase);
 
 // The drink being made: its order, the steps replayed so far, what they did,
 // and the copy, kept alive in the frame that made it. Only what needs a
@@ -213,9 +215,12 @@ void Growing::finish(const void* drink, std::size_t size, Ask asking) {
     noteObjects(answer, {{drink, size, type, "the drink"},
                          {copyAt, copySize, copyType, "the copy"}});
   }
-  asking(drink, repetitions, answer);
+  asking(drink, repetitions, answer, Phase::asking);
   if (copyAt != nullptr) {
-    askCopy(copyAt, 1, answer);
+    Answer copy;
+    askCopy(copyAt, 1, copy, Phase::none);
+    answer.copied = true;
+    answer.copy = {std::move(copy.description), copy.cost};
   }
 }
 
@@ -234,15 +239,12 @@ std::string Growing::note() const {
   return note;
 }
 
-// The asking of a drink of type D, and of its copy, whose calls are not
-// recorded: the views show the drink's calls, as every design's.
+// The asking of a drink of type D, compiled once for the drink and its
+// copy, whose calls are not recorded: the views show the drink's calls, as
+// every design's.
 template <class D>
-void ask(const void* drink, int repetitions, Answer& answer) {
-  askInto(*static_cast<const D*>(drink), repetitions, answer);
-}
-template <class D>
-void askTheCopy(const void* copy, int /*repetitions*/, Answer& answer) {
-  brewmenu::askCopy(*static_cast<const D*>(copy), answer);
+void ask(const void* drink, int repetitions, Answer& answer, Phase phase) {
+  askInto(*static_cast<const D*>(drink), repetitions, answer, phase);
 }
 
 // Each type's own function, not inlined into the one before: inlined, the
@@ -288,7 +290,7 @@ template <class D>
         break;
       case Action::copy: {
         const D copy = drink;
-        growing.copied(&copy, sizeof copy, &askTheCopy<D>);
+        growing.copied(&copy, sizeof copy, &ask<D>);
         grow(drink, growing);
         return;
       }

@@ -134,11 +134,13 @@ class Building {
   Phase before;
 };
 
-// Asks `drink` `repetitions` times, its calls recorded, into `answer`.
+// Asks `drink` `repetitions` times into `answer`, its calls recorded as
+// `phase`'s (none: unrecorded, as a copy's are).
 template <class Drink>
-void askInto(const Drink& drink, int repetitions, Answer& answer) {
+void askInto(const Drink& drink, int repetitions, Answer& answer,
+             Phase phase = Phase::asking) {
   const AllocationCount counting;
-  const Phase before = enterPhase(Phase::asking);
+  const Phase before = enterPhase(phase);
   for (int i = 0; i < repetitions; ++i) {
     {
       std::string description = drink.getDescription();
