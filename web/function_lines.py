@@ -10,10 +10,12 @@ defined (a subprogram with code), its name (its linkage name, demangled by
 CXXFILT, or that of the declaration it specifies) and the file and line of
 its declaration, which is its definition for a function defined in its
 class. OUT gets, for each function in a file under ROOT, one initializer
-    {"NAME", "FILE", LINE, "TEXT"},
+    {"NAME", "FILE", LINE, "TEXT", THIS},
 NAME without template arguments or return type, as the module matches a
 recorded function's name (each specialisation of a template is defined on
-its template's line); FILE relative to ROOT; TEXT the line itself.
+its template's line); FILE relative to ROOT; TEXT the line itself; THIS
+whether it runs on an object (its DWARF names the object it is called on),
+false for a static member function.
 """
 
 import os
@@ -81,13 +83,14 @@ def main():
             if not linkage or "decl_file" not in where:
                 continue
             places.append((unquoted(linkage), unquoted(where["decl_file"]),
-                           int(where["decl_line"])))
+                           int(where["decl_line"]),
+                           "object_pointer" in die))
     names = subprocess.run([cxxfilt], input="\n".join(p[0] for p in places),
                            check=True, capture_output=True,
                            text=True).stdout.splitlines()
     seen = set()
     lines = ["// Written by function_lines.py from the kits' debug information."]
-    for name, (_, file, line) in zip(names, places):
+    for name, (_, file, line, member) in zip(names, places):
         relative = os.path.relpath(os.path.realpath(file),
                                    os.path.realpath(root))
         key = without_templates(name)
@@ -97,7 +100,8 @@ def main():
         with open(os.path.join(root, relative), encoding="utf-8") as source:
             shown = source.read().splitlines()[line - 1].strip()
         escaped = shown.replace("\\", "\\\\").replace('"', '\\"')
-        lines.append(f'{{"{key}", "{relative}", {line}, "{escaped}"}},')
+        lines.append(f'{{"{key}", "{relative}", {line}, "{escaped}", '
+                     f'{"true" if member else "false"}}},')
     with open(out, "w", encoding="utf-8") as file:
         file.write("\n".join(lines) + "\n")
 

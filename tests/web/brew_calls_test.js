@@ -328,7 +328,8 @@ test("the fields agree with the pointers found in memory", async () => {
 // Every call recorded, of the building and of the asking, names the file
 // of its design's where its function is defined, and the line, which is
 // the file's own and names the function (a constructor or destructor by its
-// class, as its class's line does where the compiler made it).
+// class, as its class's line does where the compiler made it), and
+// whether it runs on an object.
 test("each call names its function's file and line", async () => {
   const module = await loading;
   const root = require("node:path").resolve(__dirname, "../..");
@@ -354,6 +355,8 @@ test("each call names its function's file and line", async () => {
           .map((name) => name.replace(/^~/, ""));
         assert.ok(call.defined.text.includes(member) || call.defined.text.includes(owner),
                   `${where}: ${call.defined.text}`);
+        // A static member function runs on no object, as its line says.
+        assert.equal(call.defined.onObject, !/\bstatic\b/.test(call.defined.text), where);
       }
     }
   }

@@ -263,6 +263,10 @@ async function checkLayersApart(page) {
   for (const design of SERVED) {
     const items = await views(page, design).locator(".views-steps > li").allTextContents();
     const milks = items.filter((text) => /Milk[^(]*::getCost\(\) is called/.test(text));
+    // A static function's step (brewvalue's recipes') names no object.
+    for (const text of items.filter((line) => line.startsWith("Espresso::getDescription()"))) {
+      check(design !== "brewvalue" || !/ on /.test(text), `${design}: ${text}`);
+    }
     if (design === "brewswitch") continue; // one object, its milk a flag
     check(milks.length === 2 && milks[0] !== milks[1],
       `${design}: two milks' steps: ${milks.join("; ")}`);

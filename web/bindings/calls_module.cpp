@@ -264,6 +264,7 @@ struct Defined {
   std::string_view file;
   int line;
   std::string_view text;
+  bool onObject;  // a member function called on an object, not a static one
 };
 
 constexpr Defined definitions[] = {
@@ -306,7 +307,7 @@ std::string definedJson(std::string_view name) {
   const Defined& defined = *found->second;
   return R"({"file": )" + quoted(defined.file) + R"(, "line": )" +
          std::to_string(defined.line) + R"(, "text": )" + quoted(defined.text) +
-         "}";
+         R"(, "onObject": )" + (defined.onObject ? "true" : "false") + "}";
 }
 
 std::string callsJson(const Calls& calls, const Answer* answer) {

@@ -49,8 +49,9 @@ export function layersOf(found) {
 }
 
 // For each call (as the recording module gives them, each with its depth),
-// the layer it runs on ({object, at, type}), or null where none of its
-// class is reached below its caller's.
+// the layer it runs on ({object, at, type}), or null for a static function,
+// which runs on no object, and where none of its class is reached below its
+// caller's.
 export function runsOn(calls, found) {
   const walk = layersOf(found);
   const open = []; // the walk's position of each call open, by depth
@@ -58,7 +59,8 @@ export function runsOn(calls, found) {
     open.length = call.depth;
     const from = call.depth > 0 ? (open[call.depth - 1] ?? -1) + 1 : 0;
     const type = classOf(call.name);
-    const at = walk.findIndex((layer, i) => i >= from && layer.type === type);
+    const at = call.defined?.onObject === false ? -1
+      : walk.findIndex((layer, i) => i >= from && layer.type === type);
     open.push(at >= 0 ? at : open[call.depth - 1] ?? -1);
     return at >= 0 ? walk[at] : null;
   });
