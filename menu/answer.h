@@ -76,8 +76,6 @@ struct Answer {
   std::size_t callsPerLayer = 1;
 };
 
-struct Objects;
-
 // What the caller of a kit wants beyond the answer.
 struct Wanted {
   bool objects = false;  // each object of the drink, into Answer::objects
