@@ -106,7 +106,11 @@ Answer serve(const Order& order, int repetitions) {
   }
   const char* const leftOut =
       "left out: the serving code's vector of each object's owner, which "
-      "destroys it through its own class, as the program's locals do";
+      "destroys it through its own class, as the program's locals do: each "
+      "heap object is kept alive by one std::unique_ptr<IBeverage, void "
+      "(*)(IBeverage*)> in that std::vector, one per layer, as main.cpp keeps "
+      "one std::unique_ptr per layer; the drink and the copy, IBeverage*, own "
+      "nothing";
   if (copy == nullptr) {
     noteObjects(answer, {{&drink, sizeof drink, "IBeverage*", "the drink"}},
                 leftOut);

@@ -123,12 +123,10 @@ std::string typeName(const Order& order, std::size_t layers) {
 // What a drink's function does next.
 enum class Action { wrap, off, copy, done };
 
-// The function that asks a drink of one type, at `drink`, into `answer`.
-// The drink, whose calls the recording module records, or its copy, whose
-// calls it does not: they are the drink's layers' no more.
-enum class Asked { drink, copy };
+// The function that asks a drink of one type, at `drink`, into `answer`,
+// its calls recorded as `phase`'s.
 using Ask = void (*)(const void* drink, int repetitions, Answer& answer,
-                     Asked asked);
+                     Phase phase);
 
 // The drink being made: its order, the steps replayed so far, what they did,
 // and the copy, kept alive in the frame that made it. Only what needs a
@@ -151,7 +149,8 @@ class Growing {
   // The condiment to wrap the drink in, after `wrap`.
   [[nodiscard]] Condiment condiment() const { return wrapping; }
 
-  // The copy of `size` bytes at `copy`, asked through `asking`.
+  // The copy of `size` bytes at `copy`, asked, unrecorded as every kit's
+  // copy is, through `asking`.
   [[gnu::noinline]] void copied(const void* copy, std::size_t size, Ask asking);
 
   // The drink made, of `size` bytes at `drink`: its objects noted, then it
@@ -177,7 +176,7 @@ class Growing {
   bool keptOn = false;
   const void* copyAt = nullptr;
   std::size_t copySize = 0;
-  Ask askingCopy = nullptr;
+  Ask askCopy = nullptr;
 };
 
 Action Growing::next() {
@@ -204,7 +203,7 @@ Action Growing::next() {
 void Growing::copied(const void* copy, std::size_t size, Ask asking) {
   copyAt = copy;
   copySize = size;
-  askingCopy = asking;
+  askCopy = asking;
 }
 
 void Growing::finish(const void* drink, std::size_t size, Ask asking) {
@@ -216,10 +215,10 @@ void Growing::finish(const void* drink, std::size_t size, Ask asking) {
     noteObjects(answer, {{drink, size, type, "the drink"},
                          {copyAt, copySize, copyType, "the copy"}});
   }
-  asking(drink, repetitions, answer, Asked::drink);
+  asking(drink, repetitions, answer, Phase::asking);
   if (copyAt != nullptr) {
     Answer copy;
-    askingCopy(copyAt, 1, copy, Asked::copy);
+    askCopy(copyAt, 1, copy, Phase::none);
     answer.copied = true;
     answer.copy = {std::move(copy.description), copy.cost};
   }
@@ -240,13 +239,12 @@ std::string Growing::note() const {
   return note;
 }
 
-// The asking of a drink of type D, compiled once for the drink and its copy
-// (one asking of each of the hundreds of types, not two): the copy's calls
-// are not recorded, as no design's copy's are.
+// The asking of a drink of type D, compiled once for the drink and its
+// copy, whose calls are not recorded: the views show the drink's calls, as
+// every design's.
 template <class D>
-void ask(const void* drink, int repetitions, Answer& answer, Asked asked) {
-  askInto(*static_cast<const D*>(drink), repetitions, answer,
-          asked == Asked::copy ? Phase::none : Phase::asking);
+void ask(const void* drink, int repetitions, Answer& answer, Phase phase) {
+  askInto(*static_cast<const D*>(drink), repetitions, answer, phase);
 }
 
 // Each type's own function, not inlined into the one before: inlined, the

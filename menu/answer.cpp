@@ -77,8 +77,11 @@ void noteObjects(Answer& answer, std::initializer_list<Held> held,
   found.objects.reserve(held.size() + blocks.count);
   for (const Held& one : held) {
     found.objects.push_back({reinterpret_cast<std::uintptr_t>(one.address),
-                             one.size, std::string(one.type),
-                             std::string(one.holds), 0});
+                             one.size,
+                             std::string(one.type),
+                             std::string(one.holds),
+                             0,
+                             {}});
   }
   std::uintptr_t lowest = 0;
   for (std::size_t i = 0; i < blocks.count; ++i) {
@@ -91,7 +94,8 @@ void noteObjects(Answer& answer, std::initializer_list<Held> held,
                              block.size,
                              std::string(block.name),
                              {},
-                             block.address - lowest});
+                             block.address - lowest,
+                             {}});
   }
   const std::vector<Object>& objects = found.objects;
   for (std::size_t from = 0; from < objects.size(); ++from) {
@@ -109,6 +113,9 @@ void noteObjects(Answer& answer, std::initializer_list<Held> held,
         }
       }
     }
+  }
+  if (wanted().readFields != nullptr) {
+    wanted().readFields(found);
   }
 }
 

@@ -31,6 +31,7 @@ struct Object {
   std::string type;
   std::string holds;
   std::size_t offset = 0;
+  std::string fields;  // its fields and their values as JSON, where read
 };
 
 // A pointer-sized word, `at` bytes into object `from`, that holds the
@@ -83,6 +84,9 @@ struct Wanted {
   // reach, when not 0: a layer further in is not asked.
   std::size_t calls = 0;
   std::size_t drinkLayers = 0;  // the base and condiments of the order
+  // Where given, reads each object's fields into Object::fields while the
+  // objects live: the recording module's reader of the designs' layouts.
+  void (*readFields)(Objects& objects) = nullptr;
 };
 
 // What the kit being asked now wants.
@@ -128,8 +132,8 @@ class Building {
   Phase before;
 };
 
-// Asks `drink` `repetitions` times into `answer`, its calls marked as of
-// `phase` (the asking's, which the recording module records, unless told).
+// Asks `drink` `repetitions` times into `answer`, its calls recorded as
+// `phase`'s (none: unrecorded, as a copy's are).
 template <class Drink>
 void askInto(const Drink& drink, int repetitions, Answer& answer,
              Phase phase = Phase::asking) {

@@ -53,11 +53,14 @@ std::string toJson(const Object& object) {
   std::string json = R"({"type": )" + quoted(object.type) + R"(, "size": )" +
                      std::to_string(object.size);
   if (object.holds.empty()) {
-    json += R"(, "where": "heap", "offset": )" + std::to_string(object.offset) +
-            "}";
+    json += R"(, "where": "heap", "offset": )" + std::to_string(object.offset);
   } else {
-    json += R"(, "where": "stack", "holds": )" + quoted(object.holds) + "}";
+    json += R"(, "where": "stack", "holds": )" + quoted(object.holds);
   }
+  if (!object.fields.empty()) {
+    json += R"(, "fields": )" + object.fields;
+  }
+  json += "}";
   return json;
 }
 

@@ -120,15 +120,19 @@ test("brewvalue's inner cinnamon, part of a Drink, kept its switch", async () =>
     .map((call) => call.returns), [6, 4, 3]);
 });
 
-// Each design's outermost answers are those the answering module gives, and
-// each call returns no more than the call it is nested in (a cost) or the
-// start of its text (a description).
+// Each design's outermost answers are those the answering module gives for
+// the drink (a copy's calls are not the drink's, and are not recorded), its
+// innermost (where it has layers) those it gives for the base alone, and each call returns no
+// more than the call it is nested in (a cost) or the start of its text (a
+// description). Drinks with copies made at the start, mid-drink and at the
+// end, and switches before and after them.
 test("every call's value agrees with the answers", async () => {
   const [module, answers] = await Promise.all([loading, answering]);
-  // A copy among them, mid-drink: its calls are not the drink's.
   const drinks = ["espresso", "decaf,whip", "espresso,milk,chocolate,whip,cinnamon,off",
     "espresso,chocolate,milk", "decaf,cinnamon,milk,off", "espresso,cinnamon,off,cinnamon",
-    "espresso,milk,copy,whip", "decaf,cinnamon,copy,milk,off"];
+    "espresso,milk,copy,whip", "decaf,copy,milk", "espresso,cinnamon,copy,off,milk",
+    "espresso,cinnamon,off,copy,cinnamon", "decaf,milk,chocolate,copy",
+    "espresso,cinnamon,milk,copy,off,whip", "decaf,cinnamon,copy,milk,off"];
   for (const steps of drinks) {
     for (const { design } of JSON.parse(answers.designs())) {
       const answer = JSON.parse(answers.answer(design, steps));
@@ -136,6 +140,13 @@ test("every call's value agrees with the answers", async () => {
       const { calls } = recorded(module, design, steps);
       const tops = calls.filter((call) => call.depth === 0).map((call) => call.returns);
       assert.deepEqual(tops, [answer.description, answer.cost], `${design}: ${steps}`);
+      const base = JSON.parse(answers.answer(design, steps.split(",")[0]));
+      const deepest = Math.max(...calls.map((call) => call.depth));
+      // One object answering alone (brewswitch's) has no inner layer.
+      if (deepest > 0) {
+        assert.deepEqual(calls.filter((call) => call.depth === deepest).map((call) => call.returns),
+                         [base.description, base.cost], `${design}: ${steps}: innermost`);
+      }
       for (let i = 1; i < calls.length; i += 1) {
         if (calls[i].depth !== calls[i - 1].depth + 1) continue;
         const [outer, inner] = [calls[i - 1].returns, calls[i].returns];
@@ -227,6 +238,126 @@ test("each function of a type that served a drink is named once", async () => {
     for (const { name, functions } of typesOf(module, design, steps).classes) {
       assert.deepEqual(functions.filter((f) => !/\)( const)?$/.test(f)), [], `${design}: ${name}`);
       assert.equal(new Set(functions).size, functions.length, `${design}: ${name}: ${functions}`);
+    }
+  }
+});
+
+// ---- The objects' fields ------------------------------------------------------
+
+// Fields as the compiler lays out each design's classes in 32-bit
+// WebAssembly, each with the value it holds: a class's size, and a field
+// by its path of names from the object's start (a base named by its type).
+const fieldCases = [
+  ["brewswitch", "espresso,milk", "FlaggedEspresso", 2,
+    [["withMilk", 0, "true"], ["withChocolateSyrup", 1, "false"]]],
+  ["brewstack", "espresso,cinnamon,off", "CinnamonDecorator", 24,
+    [["BeverageDecorator.IBeverage.vptr", 0, "the table of CinnamonDecorator's virtual functions"],
+     ["BeverageDecorator.IBeverage.description", 4, ""], ["cinnamonRemoved", 20, "true"]]],
+  ["brewstack", "espresso", "Espresso", 16,
+    [["IBeverage.description", 4, "Shot of espresso"]]],
+  ["brewvalue", "espresso,cinnamon,off", "brewvalue::Drink::Model<brewvalue::CinnamonDecorator>", 12,
+    [["recipe.cinnamonRemoved", 8, "true"], ["brewvalue::Drink::IRecipe.vptr", 0,
+      "the table of brewvalue::Drink::Model<brewvalue::CinnamonDecorator>'s virtual functions"]]],
+  ["brewvalue", "decaf,milk", "brewvalue::Drink::Model<brewvalue::MilkDecorator>", 16,
+    [["recipe.brewvalue::FixedCondiment.price", 12, "2"]]],
+  ["brewtype", "espresso,cinnamon,off,milk",
+    "brewtype::MilkDecorator<brewtype::CinnamonDecorator<brewtype::Espresso> >", 2,
+    [["drink.cinnamonRemoved", 1, "true"], ["drink.drink", 0, undefined]]],
+];
+
+// Each field's path of names, its nesting given by depth.
+function fieldPaths(fields) {
+  const path = [];
+  return fields.map((field) => {
+    path.length = field.depth;
+    const name = field.name || field.type;
+    const whole = [...path, name].join(".");
+    path.push(name);
+    return { ...field, path: whole };
+  });
+}
+
+test("each object's fields at their offsets, with their values", async () => {
+  const module = await loading;
+  for (const [design, steps, type, size, fields] of fieldCases) {
+    const { objects } = JSON.parse(module.objects(design, steps));
+    const object = objects.find((one) => one.type === type);
+    assert.ok(object, `${design}: ${steps}: no ${type}`);
+    assert.equal(object.size, size, `${design}: ${type}`);
+    const found = fieldPaths(object.fields);
+    for (const [path, at, value] of fields) {
+      const field = found.find((one) => one.path === path);
+      assert.ok(field, `${design}: ${type}: no ${path} in ${found.map((f) => f.path)}`);
+      assert.deepEqual([field.at, field.value], [at, value], `${design}: ${type}: ${path}`);
+    }
+  }
+});
+
+// Every pointer a field holds is one the memory scan found, from that
+// object at that offset to that object, and every pointer found from an
+// object of the designs' classes is a field's; each string's heap text is
+// the block it points to; each field lies inside its object.
+test("the fields agree with the pointers found in memory", async () => {
+  const module = await loading;
+  const drinks = ["espresso,milk,copy,whip", "decaf,cinnamon,milk,off", "espresso,milk,chocolate",
+    "espresso,cinnamon,off,copy,cinnamon"];
+  for (const steps of drinks) {
+    for (const { design } of JSON.parse(module.designs())) {
+      const found = JSON.parse(module.objects(design, steps));
+      if (!found.made) continue;
+      found.objects.forEach((object, from) => {
+        if (!object.fields) return;
+        const held = object.fields.filter((field) => "to" in field && field.kind !== "text")
+          .map((field) => [field.at, field.to]);
+        const scanned = found.pointers.filter((pointer) => pointer.from === from)
+          .map((pointer) => [pointer.at, pointer.to]);
+        const texts = object.fields.filter((field) => field.kind === "text" && "to" in field);
+        assert.deepEqual([...held, ...texts.map((field) => [field.at, field.to])]
+          .sort((a, b) => a[0] - b[0]), scanned, `${design}: ${steps}: #${from + 1} ${object.type}`);
+        for (const field of object.fields) {
+          assert.ok(field.at + (field.size || 1) <= object.size,
+                    `${design}: ${object.type}: ${field.name} at ${field.at}`);
+        }
+      });
+    }
+  }
+});
+
+// ---- Where each call's function is defined -----------------------------------
+
+// Every call recorded, of the building and of the asking, names the file
+// of its design's where its function is defined, and the line, which is
+// the file's own and names the function (a constructor or destructor by its
+// class, as its class's line does where the compiler made it), and
+// whether it runs on an object.
+test("each call names its function's file and line", async () => {
+  const module = await loading;
+  const root = require("node:path").resolve(__dirname, "../..");
+  const files = new Map();
+  const lineOf = (file, line) => {
+    if (!files.has(file)) {
+      files.set(file, require("node:fs").readFileSync(`${root}/${file}`, "utf8").split("\n"));
+    }
+    return files.get(file)[line - 1]?.trim();
+  };
+  for (const steps of ["espresso,milk,copy,whip", "decaf,cinnamon,off,chocolate"]) {
+    for (const { design } of JSON.parse(module.designs())) {
+      const answer = JSON.parse(module.calls(design, steps));
+      if (!answer.made) continue;
+      for (const call of [...answer.build, ...answer.calls]) {
+        const where = `${design}: ${steps}: ${call.name}`;
+        assert.ok(call.defined, `${where}: no file and line`);
+        assert.ok(call.defined.file.startsWith(`${design}/`), `${where}: ${call.defined.file}`);
+        assert.equal(lineOf(call.defined.file, call.defined.line), call.defined.text, where);
+        let plain = call.name;
+        while (/<[^<>]*>/.test(plain)) plain = plain.replace(/<[^<>]*>/g, "");
+        const [owner, member] = plain.slice(0, plain.indexOf("(")).split("::").slice(-2)
+          .map((name) => name.replace(/^~/, ""));
+        assert.ok(call.defined.text.includes(member) || call.defined.text.includes(owner),
+                  `${where}: ${call.defined.text}`);
+        // A static member function runs on no object, as its line says.
+        assert.equal(call.defined.onObject, !/\bstatic\b/.test(call.defined.text), where);
+      }
     }
   }
 });

@@ -44,10 +44,6 @@ const HARNESS = `<!doctype html>
   window.context = {
     answers: createBrewAnswers({ ...quiet }).then((module) => ({
       answer: (design, steps) => module.answer(fake(design), steps),
-      objects: (design, steps) => design === "brewfake"
-        ? JSON.stringify({ made: true, objects: null,
-          why: "brewfake's adapter names no objects" })
-        : module.objects(design, steps),
       raw: module,
     })),
     calls: createBrewCalls({ ...quiet }).then((module) => ({
@@ -59,6 +55,11 @@ const HARNESS = `<!doctype html>
         return JSON.stringify(recorded);
       },
       types: (design, steps) => module.types(fake(design), steps),
+      objects: (design, steps) => design === "brewfake"
+        ? JSON.stringify({ made: true, objects: null,
+          why: "brewfake's adapter names no objects" })
+        : module.objects(design, steps),
+      raw: module,
     })),
     mermaid: Promise.resolve(mermaid),
   };
@@ -98,7 +99,7 @@ const views = (page, design) => page.locator(`[data-views="${design}"]`);
 async function checkMemory(page, steps) {
   for (const design of SERVED) {
     const found = await page.evaluate(async ([d, s]) =>
-      JSON.parse((await window.context.answers).raw.objects(d, s)), [design, steps]);
+      JSON.parse((await window.context.calls).raw.objects(d, s)), [design, steps]);
     const host = views(page, design);
     const figure = host.getByRole("figure");
     const name = await figure.evaluate((node) =>
@@ -112,7 +113,7 @@ async function checkMemory(page, steps) {
       `${design}'s memory view is named ${name}`);
     // The text alternative: each object, with each pointer to another.
     // The first 60 objects, each named; the rest counted.
-    const words = await host.locator(".views-words > li").allTextContents();
+    const words = await host.locator(".views-words > li > .views-object").allTextContents();
     const listed = Math.min(found.objects.length, 60);
     same(words.length, listed + (found.objects.length > listed ? 1 : 0),
       `${design}: objects in words`);
@@ -127,6 +128,24 @@ async function checkMemory(page, steps) {
         check(words[i].includes(`points to #${pointer.to + 1} `),
           `${design}: ${words[i]} lacks its pointer to #${pointer.to + 1}`);
       }
+    });
+    // Each listed object's fields, in the layout's order: each at its
+    // offset, with the value the module read (a pointer by the object it
+    // points to: its address differs from one run to the next).
+    const fieldTexts = await host.locator(".views-words").evaluate((list) =>
+      [...list.children].map((item) =>
+        [...item.querySelectorAll(".views-fields > li")].map((field) => field.textContent)));
+    found.objects.slice(0, listed).forEach((object, i) => {
+      const fields = object.fields || [];
+      same(fieldTexts[i]?.length, fields.length, `${design}: #${i + 1}'s fields`);
+      fields.forEach((field, j) => {
+        const text = fieldTexts[i]?.[j] || "";
+        check(text.startsWith(`+${field.at} `) &&
+          (field.value === undefined || /pointer|owner/.test(field.kind) ||
+            text.includes(field.value)) &&
+          (field.to === undefined || text.includes(`#${field.to + 1} `)),
+        `${design}: #${i + 1}'s field ${field.name} at +${field.at}: ${text}`);
+      });
     });
     const diagram = host.getByRole("img", { name: new RegExp(`${design}'s objects in memory`) });
     check(await diagram.locator("svg").count() === 1, `${design}: no memory diagram drawn`);
@@ -172,37 +191,86 @@ async function checkCopyAnswer(page, steps) {
   }
 }
 
+// The stepper of brewstack's espresso, milk and whipped cream: the
+// building's steps, then the asking's, each on the object it runs on,
+// marked in the memory view, and each at its function's line in the file.
 async function checkStepper(page) {
   const stepper = views(page, "brewstack").getByRole("group", { name: /calls, one step at a time/ });
   const position = stepper.locator(".views-position");
+  const source = stepper.locator(".views-source");
   const frames = () => stepper.locator(".views-frames > li").allTextContents();
+  const here = () => views(page, "brewstack").locator(".views-words > li.views-here > .views-object")
+    .allTextContents();
+  const recorded = JSON.parse(await page.evaluate(async () =>
+    (await window.context.calls).calls("brewstack", "espresso,milk,whip")));
+  const built = 2 * recorded.build.length;
+  const total = built + 2 * recorded.calls.length;
+  const go = async (step) => {
+    await stepper.press("Home");
+    for (let i = 1; i < step; i += 1) await stepper.press("ArrowRight");
+  };
   same(await position.textContent(),
-    "Step 1 of 12: WhippedCreamDecorator::getDescription() is called.", "the first step");
+    `Step 1 of ${total} (building the drink): Espresso::Espresso() is called.`, "the first step");
+  // A function's line in a design's file: the first that matches `pattern`
+  // after the first that matches `after`.
+  const lineIn = (file, after, pattern) => {
+    const lines = readFileSync(new URL(`../../${file}`, import.meta.url), "utf8").split("\n");
+    const at = lines.findIndex((line, i) => i > lines.findIndex((l) => after.test(l)) &&
+      pattern.test(line));
+    return { where: `${file}:${at + 1}`, text: lines[at].trim() };
+  };
+  const espresso = lineIn("brewstack/beverage.h", /class Espresso/, /Espresso\(\)/);
+  same(await source.textContent(), `Defined at ${espresso.where}: ${espresso.text}`,
+    "the first step's line");
+  await go(built + 1);
+  same(await position.textContent(), `Step ${built + 1} of ${total} (asking it): ` +
+    "WhippedCreamDecorator::getDescription() is called on #5 WhippedCreamDecorator.",
+  "the asking's first step");
+  check((await here()).length === 1 && (await here())[0].startsWith("#5 WhippedCreamDecorator"),
+    `the object of the asking's first step: ${await here()}`);
   await stepper.getByRole("button", { name: "Next", exact: true }).click();
   same(await frames(), ["WhippedCreamDecorator::getDescription()",
-    "MilkDecorator::getDescription()"], "frames open at step 2");
+    "MilkDecorator::getDescription()"], "frames open at the asking's second step");
+  check((await here())[0]?.startsWith("#4 MilkDecorator"), `the milk marked: ${await here()}`);
   await stepper.press("ArrowRight");
-  same(await position.textContent(),
-    "Step 3 of 12: Espresso::getDescription() is called.", "the arrow key's step");
+  same(await position.textContent(), `Step ${built + 3} of ${total} (asking it): ` +
+    "Espresso::getDescription() is called on #2 Espresso.", "the arrow key's step");
   await stepper.press("ArrowRight");
-  same(await position.textContent(),
-    'Step 4 of 12: Espresso::getDescription() returns "Shot of espresso".', "a return");
+  same(await position.textContent(), `Step ${built + 4} of ${total} (asking it): ` +
+    'Espresso::getDescription() on #2 Espresso returns "Shot of espresso".', "a return");
   await stepper.press("End");
-  same(await position.textContent(),
-    "Step 12 of 12: WhippedCreamDecorator::getCost() returns $6.", "the last step");
+  same(await position.textContent(), `Step ${total} of ${total} (asking it): ` +
+    "WhippedCreamDecorator::getCost() on #5 WhippedCreamDecorator returns $6.", "the last step");
   same(await frames(), ["none: the answer is back with the caller"], "no frame left");
   check(await stepper.getByRole("button", { name: "Next", exact: true }).isDisabled(),
     "Next is disabled at the last step");
   const current = await stepper.locator('[aria-current="step"]').allTextContents();
-  same(current.map((text) => text.trim()), ["WhippedCreamDecorator::getCost() returns $6"],
-    "the current step marked");
+  same(current.map((text) => text.trim()), ["WhippedCreamDecorator::getCost() on #5 " +
+    `WhippedCreamDecorator returns $6 (${lineIn("brewstack/condiments.h",
+      /class WhippedCreamDecorator/, /getCost\(\)/).where})`], "the current step marked");
   await stepper.press("ArrowLeft");
   await stepper.getByRole("button", { name: "Previous", exact: true }).click();
-  same(await position.textContent(),
-    "Step 10 of 12: Espresso::getCost() returns $3.", "two steps back");
+  same(await position.textContent(), `Step ${total - 2} of ${total} (asking it): ` +
+    "Espresso::getCost() on #2 Espresso returns $3.", "two steps back");
   const fake = await views(page, "brewfake").locator(".views-steps > li").allTextContents();
   check(fake.some((text) => text.includes("returns (its adapter gives no value)")),
     `brewfake's stepper: ${fake.join("; ")}`);
+}
+
+// Two layers of one class read apart: each step says the object it runs
+// on, in every design whose layers are objects or layers of their own.
+async function checkLayersApart(page) {
+  for (const design of SERVED) {
+    const items = await views(page, design).locator(".views-steps > li").allTextContents();
+    const milks = items.filter((text) => /Milk[^(]*::getCost\(\) is called/.test(text));
+    // A static function's step (brewvalue's recipes') names no object.
+    for (const text of items.filter((line) => line.startsWith("Espresso::getDescription()"))) {
+      check(design !== "brewvalue" || !/ on /.test(text), `${design}: ${text}`);
+    }
+    if (design === "brewswitch") continue; // one object, its milk a flag
+    check(milks.length === 2 && milks[0] !== milks[1],
+      `${design}: two milks' steps: ${milks.join("; ")}`);
+  }
 }
 
 // The stepper of a deep drink: its indent capped, a deeper step's depth in
@@ -228,7 +296,7 @@ async function checkDepths(page, steps) {
 async function checkAskedThrough(page, steps) {
   for (const design of SERVED) {
     const found = await page.evaluate(async ([d, s]) =>
-      JSON.parse((await window.context.answers).raw.objects(d, s)), [design, steps]);
+      JSON.parse((await window.context.calls).raw.objects(d, s)), [design, steps]);
     if (!found.made) continue;
     const holder = found.objects.find((object) => object.holds === "the drink");
     const words = await views(page, design).locator(".views-types p").first().textContent();
@@ -271,7 +339,7 @@ async function checkCopy(page) {
     same(await shown.count() ? await shown.textContent() : null,
       made ? `$${made.cost}` : null, `${design}: the copy's cost`);
   }
-  const stack = await views(page, "brewstack").locator(".views-words > li").allTextContents();
+  const stack = await views(page, "brewstack").locator(".views-words > li > .views-object").allTextContents();
   const named = stack.map((line) => line.match(/holding the (?:drink|copy)\); at \+0 points to (#\d+) CinnamonDecorator$/))
     .filter(Boolean).map((match) => match[1]);
   check(named.length === 2 && named[0] === named[1],
@@ -292,6 +360,8 @@ async function main() {
       body: readFileSync(resolve(modules, new URL(route.request().url())
         .pathname.split("/").pop())), contentType: "text/javascript" }));
     await page.goto(harness);
+    await drink(page, "espresso,milk,milk");
+    await checkLayersApart(page);
     await drink(page, "espresso,milk,whip");
     await checkMemory(page, "espresso,milk,whip");
     await checkStepper(page);

@@ -1,6 +1,7 @@
 // The recording module, createBrewCalls(): the calls a design's own classes
 // make while a drink is built, and while it answers its description, then
-// its cost, each with the value it returned; and the types that served it. The
+// its cost, each with the value it returned and where its function is
+// defined; the types that served it; and its objects with their fields. The
 // designs' code in this module is built with every function's entry and exit
 // hooked
 // (-finstrument-functions); this file is not, so that the hooks are not
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "fields.h"
 #include "menu/answer.h"
 #include "menu/json.h"
 #include "serve.h"
@@ -254,6 +256,60 @@ std::string returned(std::string_view name, std::size_t depth,
   return "null";
 }
 
+// Where a function of the designs' is defined: its file, line, and the
+// line itself, from the kits' debug information (function_lines.inc,
+// written by function_lines.py when the module was built).
+struct Defined {
+  std::string_view function;  // without template arguments or return type
+  std::string_view file;
+  int line;
+  std::string_view text;
+  bool onObject;  // a member function called on an object, not a static one
+};
+
+constexpr Defined definitions[] = {
+#include "function_lines.inc"
+};
+
+// A function's name as function_lines.py keys it: every template argument
+// list left out, then the return type before the name.
+std::string definedName(std::string_view name) {
+  std::string plain;
+  int depth = 0;
+  for (const char c : name) {
+    if (c == '<') {
+      ++depth;
+    } else if (c == '>') {
+      --depth;
+    } else if (depth == 0) {
+      plain += c;
+    }
+  }
+  const std::size_t paren = std::min(plain.find('('), plain.size());
+  const std::size_t space = plain.rfind(' ', paren);
+  return space == std::string::npos ? plain : plain.substr(space + 1);
+}
+
+// Where the function named `name` is defined, as JSON; null where the kits'
+// debug information does not say.
+std::string definedJson(std::string_view name) {
+  static const auto byName = [] {
+    std::unordered_map<std::string_view, const Defined*> found;
+    for (const Defined& defined : definitions) {
+      found.emplace(defined.function, &defined);
+    }
+    return found;
+  }();
+  const auto found = byName.find(definedName(name));
+  if (found == byName.end()) {
+    return "null";
+  }
+  const Defined& defined = *found->second;
+  return R"({"file": )" + quoted(defined.file) + R"(, "line": )" +
+         std::to_string(defined.line) + R"(, "text": )" + quoted(defined.text) +
+         R"(, "onObject": )" + (defined.onObject ? "true" : "false") + "}";
+}
+
 std::string callsJson(const Calls& calls, const Answer* answer) {
   std::string json = "[";
   const char* separator = "";
@@ -261,7 +317,7 @@ std::string callsJson(const Calls& calls, const Answer* answer) {
     const std::string& name = nameOf(call.function);
     json += separator;
     json += R"({"depth": )" + std::to_string(call.depth) + R"(, "name": )" +
-            quoted(name);
+            quoted(name) + R"(, "defined": )" + definedJson(name);
     if (answer != nullptr) {
       json += R"(, "returns": )" + returned(name, call.depth, *answer);
     }
@@ -419,6 +475,16 @@ std::string types(const std::string& design, const std::string& steps) {
   return json;
 }
 
+// Each object of the drink, with its fields and their values, and each
+// pointer between them, as JSON. No call is recorded meanwhile: the
+// recording's own allocations would be among the drink's blocks.
+std::string objects(const std::string& design, const std::string& steps) {
+  const Hooking quiet;
+  Wanted want{true, false};
+  want.readFields = &readFields;
+  return brewmenu::objectsJson(design, serve(design, steps, 1, want));
+}
+
 }  // namespace
 
 }  // namespace brewweb
@@ -492,4 +558,5 @@ EMSCRIPTEN_BINDINGS(brew_calls) {
   emscripten::function("calls", &brewweb::calls);
   emscripten::function("designs", &brewweb::servedDesignsJson);
   emscripten::function("types", &brewweb::types);
+  emscripten::function("objects", &brewweb::objects);
 }

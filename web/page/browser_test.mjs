@@ -605,7 +605,7 @@ const CASES = {
       check(copies[design][1].includes(`${answer.copy.description}, ` +
         `$${answer.copy.cost}. The original: ${answer.description}, $${answer.cost}.`),
       `${design}: the copy's answer: ${copies[design][1]}`);
-      const words = await views.locator(".views-words > li").allTextContents();
+      const words = await views.locator(".views-words > li > .views-object").allTextContents();
       same(words.length, found.objects.length, `${design}: objects in words`);
       found.objects.forEach((object, i) => {
         check(words[i]?.startsWith(`#${i + 1} ${object.type} (${object.size} byte`),
@@ -651,15 +651,15 @@ const CASES = {
       await stepper.focus();
       same(await position.getAttribute("aria-live"), "polite",
         `${design}: the step announced while in the stepper`);
-      const total = 2 * recorded.calls.length;
+      const total = 2 * (recorded.build.length + recorded.calls.length);
       await stepper.press("End");
-      check((await position.textContent()).startsWith(`Step ${total} of ${total}: `) &&
+      check((await position.textContent()).startsWith(`Step ${total} of ${total} (asking it): `) &&
         (await position.textContent()).endsWith(`returns $${answer.cost}.`),
       `${design}: the last step: ${await position.textContent()}`);
       await stepper.press("Home");
       await stepper.press("ArrowRight");
       await stepper.press("ArrowDown");
-      check((await position.textContent()).startsWith(`Step 3 of ${total}: `),
+      check((await position.textContent()).startsWith(`Step 3 of ${total} (`),
         `${design}: two steps by the arrow keys: ${await position.textContent()}`);
       same((await stepper.locator('[aria-current="step"]').allTextContents()).length, 1,
         `${design}: the current step marked`);
@@ -673,16 +673,16 @@ const CASES = {
         `${design}: the copy's cost against the original's $${original}`);
     }
     const stepper = page.getByRole("group", { name: "brewstack's calls, one step at a time" });
-    await stepper.press("Home");
-    await stepper.press("ArrowRight");
-    await stepper.press("ArrowRight");
+    // Its asking's third step, after its building's twelve.
+    await stepper.press("End");
+    for (let i = 0; i < 5; i += 1) await stepper.press("ArrowLeft");
     same(await stepper.locator(".views-position").textContent(),
-      'Step 3 of 8: Espresso::getDescription() returns "Shot of espresso".',
-      "brewstack's third step");
+      "Step 15 of 20 (asking it): Espresso::getDescription() on #3 Espresso " +
+      'returns "Shot of espresso".', "brewstack's asking's third step");
     await stepper.press("ArrowLeft");
     same(await stepper.locator(".views-frames > li").allTextContents(),
       ["CinnamonDecorator::getDescription()", "Espresso::getDescription()"],
-      "brewstack's frames open at its second step");
+      "brewstack's frames open at its asking's second step");
     // Disclosures closed on one drink, another drink, Back, and opened:
     // they show the drink gone back to, drawn.
     await page.evaluate(() => {

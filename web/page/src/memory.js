@@ -1,5 +1,6 @@
 // The memory view: a design's objects for the drink, on the stack and on
-// the heap, and the pointers between them, drawn and said in words.
+// the heap, each with its fields, and the pointers between them, drawn and
+// said in words.
 import { bytes, cueOverflow, el } from "./dom.js";
 import { mermaidText, withoutScopes } from "./names.js";
 
@@ -32,6 +33,7 @@ export function memoryParts(design, id) {
 
 // Empties the view for the drink of `steps`.
 export function clearMemory(memory, steps) {
+  memory.here = null;
   memory.caption.textContent = steps ? "Drawing…" : "No drink yet.";
   memory.diagram.replaceChildren();
   memory.cue.hidden = true;
@@ -101,19 +103,70 @@ function flowchartOf(found, drawn) {
   return lines.join("\n");
 }
 
+// A field in words: its offset in its object, its name and type, and the
+// value it holds; a base or a layer inside the object, with its size.
+export function fieldWords(field, objects) {
+  const type = field.type === "_Bool" ? "bool" : field.type;
+  const target = field.to === undefined ? ""
+    : `, points to #${field.to + 1} ${objects[field.to].type}`;
+  switch (field.kind) {
+    case "vptr":
+      return `+${field.at} vptr: ${field.value}`;
+    case "base":
+      return `+${field.at} its base ${type} (${bytes(field.size)})`;
+    case "layer":
+      return `+${field.at} ${field.name}: a ${type} inside it ` +
+        `(${bytes(field.size)})`;
+    case "text":
+      return `+${field.at} ${field.name} (${type}): "${field.value}", ` +
+        (field.textWhere === "on the heap"
+          ? `its text on the heap${target.replace(", points to", ", in")}`
+          : "its text inside the string itself");
+    default:
+      return `+${field.at} ${field.name || "the pointer"} (${type}): ` +
+        `${field.value}${target}`;
+  }
+}
+
+function fieldsList(object, objects) {
+  return el("ul", { class: "views-fields" }, ...object.fields.map((field) =>
+    el("li", { style: `--depth: ${field.depth}` }, fieldWords(field, objects))));
+}
+
 function showObjectsInWords(memory, found) {
   const items = found.objects.slice(0, LISTED_OBJECTS).map((object, i) => {
     const out = found.pointers.filter((pointer) => pointer.from === i)
       .map((pointer) => `at +${pointer.at} points to ` +
         `#${pointer.to + 1} ${found.objects[pointer.to].type}`);
-    return el("li", {}, objectWords(object, i + 1) +
-      (out.length ? `; ${out.join("; ")}` : "; points to nothing of the drink"));
+    return el("li", {}, el("span", { class: "views-object" },
+      objectWords(object, i + 1) +
+      (out.length ? `; ${out.join("; ")}` : "; points to nothing of the drink")),
+      ...(object.fields ? [fieldsList(object, found.objects)] : []));
   });
   if (found.objects.length > LISTED_OBJECTS) {
-    items.push(el("li", {}, `and ${found.objects.length - LISTED_OBJECTS} ` +
-      "more objects on the heap, each pointing to the one after it"));
+    items.push(el("li", {}, el("span", { class: "views-object" },
+      `and ${found.objects.length - LISTED_OBJECTS} more objects on the ` +
+      "heap, each pointing to the one after it")));
   }
   memory.words.replaceChildren(...items);
+  markObject(memory, memory.here);
+}
+
+// Marks the object the stepper's current step runs on (`on`, as runsOn
+// gives it; null for none) in the list of objects, in words.
+export function markObject(memory, on) {
+  memory.here = on || null;
+  for (const item of memory.words.querySelectorAll(".views-here")) {
+    item.classList.remove("views-here");
+    item.querySelector(".views-here-words")?.remove();
+  }
+  const item = on ? memory.words.children[on.object] : null;
+  if (!item) return;
+  item.classList.add("views-here");
+  item.querySelector(".views-object").after(el("span",
+    { class: "views-here-words" }, on.at === 0
+      ? " (the stepper's current step runs on this object)"
+      : ` (the stepper's current step runs on the layer at +${on.at} in it)`));
 }
 
 // Shows a design's objects for the drink of `steps` (`found`, as the
@@ -148,7 +201,10 @@ export async function showMemory(memory, design, steps, found, mermaid,
     "with its address and size; the serving code names the object that " +
     "holds the drink. A pointer is a 4-byte word of one object that holds " +
     "an address inside another, so a pointer to static data, such as a " +
-    "condiment's words, is not drawn." +
+    "condiment's words, is not drawn. Each field is at its offset in " +
+    "32-bit WebAssembly, as the compiler laid out its class when the page " +
+    "was built. Heap offsets jump and run out of order because the " +
+    "allocator reuses blocks freed earlier, wherever they were." +
     (found.note ? ` ${found.note[0].toUpperCase()}${found.note.slice(1)}.` : "");
   const drawn = drawnObjects(found);
   if (drawn.length < found.objects.length) {

@@ -1,7 +1,10 @@
-// The stepper: a design's recorded calls one step at a time, each call
-// entered and each return with the value it gave, and the frames open.
+// The stepper: a design's recorded calls one step at a time, those that
+// built the drink, then those that asked it, each call entered and each
+// return with the value it gave, where its function is defined, the object
+// it runs on, and the frames open.
 import { el, say } from "./dom.js";
-import { callWords } from "./names.js";
+import { callWords, withoutScopes } from "./names.js";
+import { runsOn } from "./runs_on.js";
 
 // A returned text longer than this is cut in a step's words, and said so.
 const VALUE_SHOWN = 80;
@@ -34,42 +37,67 @@ function valueWords(value) {
     : `"${value}"`;
 }
 
-// The calls as steps: each call entered, then each return, with the
-// frames open after it.
-function stepsOf(calls) {
+// The calls of one phase as steps: each call entered, then each return,
+// with the frames open after it and the layer it runs on, where known.
+function stepsOf(calls, phase, layers = []) {
   const steps = [];
   const open = [];
   const leave = () => {
-    const call = open.pop();
-    steps.push({ call, returns: true, frames: [...open] });
+    const { call, on } = open.pop();
+    steps.push({ call, on, phase, returns: true,
+      frames: open.map((frame) => frame.call) });
   };
-  for (const call of calls) {
+  calls.forEach((call, i) => {
     while (open.length > call.depth) leave();
-    open.push(call);
-    steps.push({ call, returns: false, frames: [...open] });
-  }
+    open.push({ call, on: layers[i] || null });
+    steps.push({ call, on: layers[i] || null, phase, returns: false,
+      frames: open.map((frame) => frame.call) });
+  });
   while (open.length) leave();
   return steps;
 }
 
-function stepWords(step) {
-  const name = callWords(step.call.name);
-  if (!step.returns) return `${name} is called`;
-  return "returns" in step.call && step.call.returns !== null
-    ? `${name} returns ${valueWords(step.call.returns)}`
-    : `${name} returns (its adapter gives no value)`;
+// The layer a step runs on in words: an object by its number in the
+// memory view, or a layer inside one at its offset.
+function onWords(on, objects) {
+  const object = objects[on.object];
+  return on.at === 0 && on.type === object.type
+    ? `#${on.object + 1} ${withoutScopes(object.type)}`
+    : `the ${withoutScopes(on.type)} at +${on.at} inside #${on.object + 1}`;
 }
 
+function stepWords(step, objects) {
+  const name = callWords(step.call.name);
+  const on = step.on ? ` on ${onWords(step.on, objects)}` : "";
+  if (!step.returns) return `${name} is called${on}`;
+  if (step.phase === "building") return `${name} returns`;
+  return "returns" in step.call && step.call.returns !== null
+    ? `${name}${on} returns ${valueWords(step.call.returns)}`
+    : `${name}${on} returns (its adapter gives no value)`;
+}
+
+// Where a step's function is defined: its file and line, and the line.
+function definedWords(call) {
+  return call.defined ? `${call.defined.file}:${call.defined.line}` : "";
+}
+
+const PHASES = { building: "building the drink", asking: "asking it" };
+
 // Shows a design's calls for the drink of `drink` (`recorded`, as the
-// recording module gives them) in its stepper's box.
-export function showStepper(box, design, drink, recorded) {
+// recording module gives them) in its stepper's box; `found`, the memory
+// view's objects, names the object each call of the asking runs on, and
+// `onStep(step)` is told of each step shown.
+export function showStepper(box, design, drink, recorded, found = {},
+  onStep = () => {}) {
   box.dataset.steps = drink;
   box.onkeydown = null;
   if (!recorded.made) {
     say(box, `No calls: ${design} cannot make this drink.`);
     return;
   }
-  const steps = stepsOf(recorded.calls);
+  const objects = Array.isArray(found.objects) ? found.objects : [];
+  const steps = [...stepsOf(recorded.build || [], "building"),
+    ...stepsOf(recorded.calls, "asking", runsOn(recorded.calls, found))];
   if (steps.length === 0) {
     say(box, "No call of its classes was recorded.");
     return;
@@ -80,18 +108,25 @@ export function showStepper(box, design, drink, recorded) {
   // The step's words are announced while the learner is in this stepper
   // alone: the page keeps one live region for its answers.
   const position = el("p", { class: "views-position" });
+  const source = el("p", { class: "views-source" });
   const frames = el("ol", { class: "views-frames" });
   const list = el("ol", { class: "views-steps" },
     ...steps.map((step) => el("li",
       { style: `--depth: ${Math.min(step.call.depth, INDENT_DEPTHS)}` },
       step.call.depth > INDENT_DEPTHS ? `at depth ${step.call.depth}: ` : "",
-      stepWords(step))));
+      stepWords(step, objects),
+      step.call.defined ? ` (${definedWords(step.call)})` : "")));
   const framesHeading = el("p", {}, "Frames open after this step, outermost first:");
   const listHeading = el("p", {}, "Every step, the current one marked:");
   const show = () => {
     const step = steps[at];
-    position.textContent = `Step ${at + 1} of ${steps.length}: ` +
-      `${stepWords(step)}.`;
+    position.textContent = `Step ${at + 1} of ${steps.length} ` +
+      `(${PHASES[step.phase]}): ${stepWords(step, objects)}.`;
+    source.replaceChildren(...(step.call.defined
+      ? [`Defined at ${definedWords(step.call)}: `,
+        el("code", {}, step.call.defined.text)]
+      : ["Where it is defined is not known."]));
+    onStep(step);
     frames.replaceChildren(...(step.frames.length
       ? step.frames.map((call) => el("li", {}, callWords(call.name)))
       : [el("li", {}, "none: the answer is back with the caller")]));
@@ -121,14 +156,20 @@ export function showStepper(box, design, drink, recorded) {
     event.preventDefault();
     go(moves[event.key]);
   };
-  const capped = recorded.capped
-    ? [el("p", {}, `The recording stopped at its limit of ${recorded.limit} calls.`)]
-    : [];
+  const capped = [[recorded.buildCapped, "building"], [recorded.capped, "asking"]]
+    .filter(([stopped]) => stopped).map(([, phase]) => el("p", {},
+      `The recording of the ${phase} stopped at its limit of ` +
+      `${recorded.limit} calls.`));
   box.replaceChildren(
-    el("div", { class: "views-buttons" }, previous, next), position,
+    el("div", { class: "views-buttons" }, previous, next), position, source,
     framesHeading, frames, listHeading, list, ...capped,
-    el("p", { class: "views-how" }, "Each value is the design's own answer, " +
-      "asked of the layer that returned it through the design's interface: " +
-      "a call's hook cannot see what it returns."));
+    el("p", { class: "views-how" }, "The steps build the drink, then ask " +
+      "it. Each value is the design's own answer, asked of the layer that " +
+      "returned it through the design's interface: a call's hook cannot " +
+      "see what it returns. Each function's file and line are read from " +
+      "the debug information of the design's code, compiled when the page " +
+      "was built; the object a call of the asking runs on is the next " +
+      "layer of its class that the drink's pointers and nested layers " +
+      "reach, marked in the memory view."));
   show();
 }

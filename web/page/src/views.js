@@ -8,7 +8,7 @@
 // is open, for the latest drink alone, a piece at a time, so that a burst
 // of drinks costs nothing.
 import { el, say, yieldToBrowser } from "./dom.js";
-import { clearMemory, memoryParts, showMemory } from "./memory.js";
+import { clearMemory, markObject, memoryParts, showMemory } from "./memory.js";
 import { showStepper, stepperBox } from "./stepper.js";
 import { showTypes } from "./types.js";
 
@@ -28,12 +28,15 @@ function stepsText(steps) {
 // step indented by its depth, a wide diagram scrolled in its box.
 function addStyle() {
   document.head.append(el("style", {}, `
-    .views-steps li { padding-left: calc(var(--depth) * 1.2em); }
+    .views-steps li, .views-fields li {
+      padding-left: calc(var(--depth) * 1.2em); }
     @media (max-width: 600px) {
-      .views-steps li { padding-left: calc(var(--depth) * 0.5em); } }
+      .views-steps li, .views-fields li {
+        padding-left: calc(var(--depth) * 0.5em); } }
     .views-steps li[aria-current="step"] {
       background: #fff1b8; outline: 2px solid #8a6d00; font-weight: bold; }
     .views-position { font-weight: bold; }
+    .views-here > .views-object { background: #fff1b8; font-weight: bold; }
     .views-diagram { overflow-x: auto; max-width: 100%; }
     .views-diagram:focus-visible, .views-stepper:focus-visible {
       outline: 3px solid #1a5fb4; outline-offset: 2px; }
@@ -122,15 +125,15 @@ export function startViews(context) {
     host.setAttribute("aria-busy", "true");
     const current = () => generation === state.generation;
     try {
-      const [answers, calls] = await Promise.all([context.answers,
-        context.calls]);
-      const found = parse(answers.objects(design, steps));
+      const calls = await context.calls;
+      const found = parse(calls.objects(design, steps));
       const holder = Array.isArray(found.objects) ? found.objects.find(
         (object) => object.where === "stack" && object.holds === "the drink")
         : null;
       const pieces = [
         () => showStepper(parts.stepper, design, steps,
-          recordedCalls(calls, design, steps)),
+          recordedCalls(calls, design, steps), found,
+          (step) => markObject(parts.memory, step.on)),
         () => showTypes(parts.types, design, steps,
           parse(calls.types(design, steps)), holder),
         () => showMemory(parts.memory, design, steps, found, context.mermaid,
