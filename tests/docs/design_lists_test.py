@@ -36,10 +36,11 @@ class DesignListsTest(unittest.TestCase):
         for page in ["README.md", "howto/README.md"]:
             (self.folder / page).parent.mkdir(parents=True, exist_ok=True)
             shutil.copy2(ROOT / page, self.folder / page)
-        for name in names:
-            (self.folder / name).mkdir()
-        for folder in ["lessons", "tests", "bench", "web", ".ci"]:
-            (self.folder / folder).mkdir()
+        # The project's folders, each as the layout names it; its designs'
+        # among them.
+        for folder in [*names, *(entry.name for entry in ROOT.iterdir()
+                                 if entry.is_dir())]:
+            (self.folder / folder).mkdir(exist_ok=True)
         (self.folder / ".ci" / "run").touch()
 
     def check(self):
