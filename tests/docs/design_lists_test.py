@@ -36,12 +36,11 @@ class DesignListsTest(unittest.TestCase):
         for page in ["README.md", "howto/README.md"]:
             (self.folder / page).parent.mkdir(parents=True, exist_ok=True)
             shutil.copy2(ROOT / page, self.folder / page)
-        for name in names:
-            (self.folder / name).mkdir()
-        # The project's other top-level folders, as the listing names them.
-        for entry in ROOT.iterdir():
-            if entry.is_dir() and not (self.folder / entry.name).exists():
-                (self.folder / entry.name).mkdir()
+        # The project's folders, each as the layout names it; its designs'
+        # among them.
+        for folder in [*names, *(entry.name for entry in ROOT.iterdir()
+                                 if entry.is_dir())]:
+            (self.folder / folder).mkdir(exist_ok=True)
         (self.folder / ".ci" / "run").touch()
 
     def check(self):

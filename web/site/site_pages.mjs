@@ -34,7 +34,7 @@ export function slug(text, seen = new Map()) {
 }
 
 // What a heading reads as: its text and code, without markup.
-const headingText = (inline) => inline.children
+export const headingText = (inline) => inline.children
   .filter((token) => token.type === "text" || token.type === "code_inline")
   .map((token) => token.content).join("");
 
