@@ -71,7 +71,8 @@ its leading and trailing blanks.
     as the file gives it.
 
   check_lesson.py page LESSON.cpp... --reports DIR --out FILE [--modules DIR]
-    Writes the page's lesson data, a script that sets brewLessons: each
+    Writes the page's lesson data, a script that sets brew.lessons (the
+    page's one global object, brew): each
     lesson's prose, its code as [line number, line] without the test
     annotations above (numbered as in the file), its browser expectation,
     the report that each of its compile-time tests got in this build and
@@ -733,7 +734,7 @@ NOT_IN_BROWSER = {
 
 
 def page_data(args):
-    """Writes the page's lesson data: a script that sets brewLessons."""
+    """Writes the page's lesson data: a script that sets brew.lessons."""
     try:
         lessons = [read_lesson(path) for path in args.lessons]
     except (LessonError, OSError) as error:
@@ -781,12 +782,13 @@ def page_data(args):
                 entry["built"].append({**got, "tool": TOOL_NAMES[tool],
                                        "caughtBy": check.caught_by})
         shown.append(entry)
-    text = json.dumps({"lessons": shown}, ensure_ascii=False, indent=1)
+    text = json.dumps(shown, ensure_ascii=False, indent=1)
     out = Path(args.out)
     out.parent.mkdir(parents=True, exist_ok=True)
     out.write_text("// Written by lessons/check_lesson.py from the lesson "
                    "files: the page's lessons.\n"
-                   f"var brewLessons = {text};\n", encoding="utf-8")
+                   f"(globalThis.brew ??= {{}}).lessons = {text};\n",
+                   encoding="utf-8")
     print(f"wrote {out}: {len(shown)} lessons")
     return 0
 
