@@ -4,13 +4,15 @@
 // which page.js loads after its first answer. Each bundle carries the
 // modules it imports; they share what they must through window.brew.
 //   node bundle.mjs SITE
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { requirePackage } from "./packages.mjs";
 
 const { build } = requirePackage("esbuild");
 const [site] = process.argv.slice(2);
 const src = fileURLToPath(new URL("src/", import.meta.url));
+// The page's npm packages, which the bundles that carry them import.
+const packages = join(dirname(requirePackage.resolve("esbuild/package.json")), "..");
 
 await build({
   entryPoints: {
@@ -25,5 +27,18 @@ await build({
   charset: "utf8",
   logLevel: "warning",
   // A bundle whose import is wrong fails the build.
+  logOverride: { "import-is-undefined": "error" },
+});
+// The compile worker, a module worker that imports npm's Clang from the
+// site's compiler folder when a learner asks for it; the shim inside.
+await build({
+  entryPoints: { compile_worker: join(src, "compile_worker.js") },
+  outdir: site,
+  nodePaths: [packages],
+  bundle: true,
+  format: "esm",
+  target: "es2022",
+  charset: "utf8",
+  logLevel: "warning",
   logOverride: { "import-is-undefined": "error" },
 });
