@@ -75,6 +75,7 @@ its leading and trailing blanks.
     page's one global object, brew): each
     lesson's prose, its code as [line number, line] without the test
     annotations above (numbered as in the file), its browser expectation,
+    for a lesson Clang catches its whole file and Clang's newest line,
     the report that each of its compile-time tests got in this build and
     the whole report of each native run-time test (DIR/TEST.json, from
     --report); with --modules, the bytes of each lesson's two modules
@@ -781,6 +782,13 @@ def page_data(args):
                         "program": ""})
                 entry["built"].append({**got, "tool": TOOL_NAMES[tool],
                                        "caughtBy": check.caught_by})
+                if tool == "clang":
+                    # For the page's own Clang: the whole file, compiled
+                    # there, and the line the newest Clang prints first.
+                    newest = check.lines_for(float("inf"))[0].forms[0]
+                    entry["clang"] = {
+                        "source": lesson.path.read_text(encoding="utf-8"),
+                        "line": re.sub(r"\[\[(\d+)\]\]", r"\1", newest)}
         shown.append(entry)
     text = json.dumps(shown, ensure_ascii=False, indent=1)
     out = Path(args.out)

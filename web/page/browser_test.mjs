@@ -238,7 +238,7 @@ function checkDiagram(got, recorded, steps, at) {
 // the limit.
 async function checkControls(page, steps, what) {
   const states = await page.evaluate(() => Object.fromEntries(
-    [...document.querySelectorAll("button[data-step], #repeat")].map(
+    [...document.querySelectorAll("button[data-step]:not([hidden]), #repeat")].map(
       (button) => [button.dataset.step ?? "repeat", button.disabled])));
   const drink = JSON.parse(answers.read(steps));
   const wanted = {};
@@ -768,7 +768,7 @@ const CASES = {
         `${design}: espresso,milk,caramel`);
       check(/no caramel/.test(why), `${design} refuses caramel: ${why}`);
     }
-    same(await page.locator("button", { hasText: /^Caramel$/ }).count(), 0,
+    same(await control(page, "Caramel").count(), 0,
       "a Caramel button, with no code that can make caramel");
     // Opened at a link within the page: no drink, and all of it loaded.
     await page.goto(`${page.url().split("#")[0]}#brewstack-heading`);

@@ -7,7 +7,8 @@
 // drink from then on. Edits are kept in the browser's localStorage until
 // reset.
 import { brew } from "./brew.js";
-import { answerDrink, compileDesign } from "./compiler.js";
+import { addCaramelButton, offerCaramel } from "./caramel.js";
+import { answerDrink, compileDesign, compileLesson } from "./compiler.js";
 import { el } from "./dom.js";
 import { fileEditor } from "./editor.js";
 
@@ -183,6 +184,7 @@ async function compile(state) {
       : `Did not compile: ${reply.diagnostics.filter(({ level }) =>
         level === "error").length} errors, listed below.`);
     if (request !== state.request) return;
+    if (reply.ok) offerCaramel(design).catch((error) => console.error(error));
     if (!reply.ok) {
       showColumn(design, steps, { yours: { compiled: false } });
       announce(design, steps, { compiled: false });
@@ -271,12 +273,18 @@ async function build(design, room) {
     "differently from Emscripten's: your code's allocations are compared " +
     "with the shipped code compiled by this same Clang."),
   state.output, state.diagnosticsHeading, state.diagnostics);
+  addCaramelButton({ design, section: state.code, editors: state.editors,
+    choose: (path) => choose(state, path), compile: () => compile(state) });
   room.append(state.code, state.compiler);
   choose(state, files[0]);
   return state;
 }
 
 brew.changing = {
+  // For the lessons' section (lessons.js): an editor of one file, and the
+  // compile of a lesson's file.
+  fileEditor,
+  compileLesson,
   // Opens the design's code in `room`, or closes it when open.
   async open(design, room, opener) {
     if (states.has(design)) {

@@ -22,6 +22,12 @@
 //     {made: false, why}), or {compiled: false, why} where the edit does
 //     not compile; for a kit with a one-drink parameter, each drink is a
 //     compile of its own.
+//   {id, kind: "lesson", path, text}
+//     compiles a lesson's file (`text`, at `path`) with -Wall and the
+//     library sources it reaches, and runs it if it compiled; replies
+//     {id, kind: "lessoned", ok, output, diagnostics, version, ran}: `ran`
+//     {status (null where it trapped), stdout, stderr}, or null where it
+//     did not compile.
 //   A request that fails replies {id, kind: "failed", message}.
 import { ConsoleStdout, File, OpenFile, WASI } from "@bjorn3/browser_wasi_shim";
 import { PCH, designArgs, diagnostics, pageSources, pchSource, put } from "./clang_job.js";
@@ -179,13 +185,78 @@ async function compile({ id, design, files, steps }) {
     answers: program && steps ? await answer(design, steps) : null };
 }
 
+// The library sources a lesson's file reaches: each `#include "..."` of it
+// followed through the tree, either branch of an #ifdef, and the source
+// beside each header reached that some design compiles.
+function reachedSources(tree, text) {
+  const compiled = new Set(Object.values(tools.manifest.designs)
+    .flatMap(({ sources }) => sources));
+  const seen = new Set();
+  const found = [];
+  const follow = (source) => {
+    for (const [, name] of source.matchAll(/^\s*#\s*include\s*"([^"]+)"/gm)) {
+      if (seen.has(name)) continue;
+      seen.add(name);
+      const parts = name.split("/");
+      const header = parts.reduce((folder, part) => folder?.[part], tree);
+      if (typeof header !== "string") continue;
+      const beside = name.replace(/\.h$/, ".cpp");
+      if (compiled.has(beside)) found.push(beside);
+      follow(header);
+    }
+  };
+  follow(text);
+  return found;
+}
+
+async function lesson({ id, path, text }) {
+  if (!tools) {
+    tools = await load((progress) => postMessage({ id, kind: "progress", ...progress }));
+  }
+  postMessage({ id, kind: "progress", doing: "compiling" });
+  const tree = copyFolders(tools.tree);
+  put(tree, path, text);
+  let output = "";
+  const decoder = new TextDecoder();
+  const write = (bytes) => { if (bytes) output += decoder.decode(bytes, { stream: true }); };
+  let program = null;
+  try {
+    const made = await tools.runClang(["clang++", ...tools.manifest.flags, "-Wall",
+      "-I.", "-include-pch", PCH, "-fno-color-diagnostics", path,
+      ...reachedSources(tree, text), "-o", "lesson.wasm"], tree,
+    { stdout: write, stderr: write });
+    program = await WebAssembly.compile(made["lesson.wasm"]);
+  } catch (error) {
+    if (error.files === undefined) throw error; // not Clang's exit
+  }
+  let ran = null;
+  if (program) {
+    const stdout = [];
+    const stderr = [];
+    const wasi = new WASI(["lesson"], [], [new OpenFile(new File([])),
+      ConsoleStdout.lineBuffered((line) => stdout.push(line)),
+      ConsoleStdout.lineBuffered((line) => stderr.push(line))]);
+    let status = null;
+    try {
+      const instance = await WebAssembly.instantiate(program,
+        { wasi_snapshot_preview1: wasi.wasiImport });
+      status = wasi.start(instance);
+    } catch (error) {
+      stderr.push(`the program stopped: ${error.message}`); // a trap
+    }
+    ran = { status, stdout: stdout.join("\n"), stderr: stderr.join("\n") };
+  }
+  return { kind: "lessoned", ok: program !== null, output,
+    diagnostics: diagnostics(output), version: tools.manifest.version, ran };
+}
+
 // Requests are served one at a time, in order.
 let queue = Promise.resolve();
 self.onmessage = ({ data }) => {
   queue = queue.then(async () => {
     try {
       const reply = data.kind === "compile" ? await compile(data)
-        : { kind: "answered", design: data.design, steps: data.steps,
+        : data.kind === "lesson" ? await lesson(data) : { kind: "answered", design: data.design, steps: data.steps,
           ...(await answer(data.design, data.steps)) };
       postMessage({ id: data.id, ...reply });
     } catch (error) {

@@ -44,6 +44,11 @@ export function compileDesign(design, files, steps, onProgress) {
   return ask({ kind: "compile", design, files, steps }, onProgress);
 }
 
+// Compiles a lesson's file, `text` at `path`, and runs it if it compiles.
+export function compileLesson(path, text, onProgress) {
+  return ask({ kind: "lesson", path, text }, onProgress);
+}
+
 // The latest edit's answer and the shipped code's for the drink.
 export function answerDrink(design, steps) {
   return ask({ kind: "answer", design, steps });

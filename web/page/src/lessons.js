@@ -7,6 +7,7 @@
 // the site also works opened from file://.
 import { brew } from "./brew.js";
 import { el, loadScript, withCode } from "./dom.js";
+import { compilePart } from "./lesson_compile.js";
 
 // Fills the section (#lessons), where the page has one.
 function startLessons() {
@@ -183,6 +184,7 @@ function startLessons() {
           listing(lesson)));
       if (lesson.browser) browserPart(lesson, article);
       if (lesson.built.length) builtPart(lesson, article);
+      if (lesson.clang) compilePart(lesson, article);
       body.append(article);
     }
   }
