@@ -6,7 +6,8 @@
 // compiles them; the table beside it gives what the change took in each
 // design, as counted from the steps; the Caramel control appears; and the
 // design's `(your code)` column answers espresso,caramel as espresso with
-// ", with caramel" at 1 dollar more, the README's price.
+// ", with caramel" at 1 dollar more, the README's price; with every design
+// reset, the Caramel control goes.
 //   node caramel_test.mjs SITE CHROMIUM PYTHON
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -112,6 +113,13 @@ try {
       `the README's ${JSON.stringify(wanted)}`);
     console.log(`${design}: ${JSON.stringify(yours)}`);
   }
+  // Reset, no code compiled here makes caramel: the control goes.
+  for (const design of Object.keys(changes)) {
+    check(await control(page, "Caramel").count() === 1, `Caramel not offered before ${design} is reset`);
+    await control(page, `Reset ${design}'s code`).click();
+  }
+  await control(page, "Caramel").waitFor({ state: "detached", timeout: 10000 })
+    .catch(() => check(false, "Caramel still offered with every design reset"));
   check(problems.length === 0, `the page's problems: ${problems.join("; ")}`);
 } finally {
   await close();

@@ -113,11 +113,19 @@ export function addCaramelButton({ design, section, editors, choose, compile }) 
   });
 }
 
-// Shows the drink controls' Caramel button once the design's code, just
-// compiled here, makes caramel.
-export async function offerCaramel(design) {
+// The designs whose code compiled here makes caramel.
+const making = new Set();
+
+// The drink controls' Caramel button, shown while code compiled here makes
+// caramel: the design's, just compiled (`compiled` false where it did not
+// compile, null where it was reset), asked for espresso,caramel.
+export async function offerCaramel(design, compiled) {
   const control = document.querySelector('button[data-step="caramel"]');
-  if (!control || !control.hidden) return;
-  const { yours } = await answerDrink(design, "espresso,caramel");
-  if (yours?.made) control.hidden = false;
+  if (!control) return;
+  making.delete(design);
+  if (compiled) {
+    const { yours } = await answerDrink(design, "espresso,caramel");
+    if (yours?.made) making.add(design);
+  }
+  control.hidden = making.size === 0;
 }

@@ -184,7 +184,7 @@ async function compile(state) {
       : `Did not compile: ${reply.diagnostics.filter(({ level }) =>
         level === "error").length} errors, listed below.`);
     if (request !== state.request) return;
-    if (reply.ok) offerCaramel(design).catch((error) => console.error(error));
+    offerCaramel(design, reply.ok).catch((error) => console.error(error));
     if (!reply.ok) {
       showColumn(design, steps, { yours: { compiled: false } });
       announce(design, steps, { compiled: false });
@@ -210,6 +210,7 @@ function reset(state) {
   }
   state.request += 1;
   state.compiled = null;
+  offerCaramel(state.design, null).catch((error) => console.error(error));
   for (const cell of document.querySelectorAll(`[data-yours="${state.design}"]`)) {
     cell.remove();
   }
