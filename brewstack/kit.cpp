@@ -45,6 +45,7 @@ Owned wrap(Condiment condiment, IBeverage* inner) {
       return own(std::make_unique<ChocolateSyrupDecorator>(inner));
     case Condiment::whip:
       return own(std::make_unique<WhippedCreamDecorator>(inner));
+    case Condiment::caramel:  // refused by serve
     case Condiment::cinnamon:
       break;
   }
@@ -63,6 +64,11 @@ Owned madeBase(Base kind) {
 }  // namespace
 
 Answer serve(const Order& order, int repetitions) {
+  if (hasLayer(order, Condiment::caramel)) {
+    return notMade(
+        "brewstack has no caramel: a drink is the decorators it wraps, and "
+        "none of condiments.h adds caramel");
+  }
   // The serving code's owners of the objects, as its program's locals, with
   // room for every one first, so that only the chain's own allocations are
   // counted and recorded.

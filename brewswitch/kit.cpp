@@ -50,6 +50,8 @@ Answer serve(const Order& order, int repetitions) {
         return notMade(std::string(only) + "it has no whipped cream");
       case Condiment::cinnamon:
         return notMade(std::string(only) + "it has no cinnamon powder");
+      case Condiment::caramel:
+        return notMade(std::string(only) + "it has no caramel");
     }
   }
   Answer answer;

@@ -275,6 +275,7 @@ template <class D>
                 grow(brewtype::WhippedCreamDecorator<D>{drink}, growing);
               }
               return;
+            case Condiment::caramel:  // refused by serve
             case Condiment::cinnamon:
               if constexpr (wraps(Layers<D>::count, Condiment::cinnamon)) {
                 grow(brewtype::CinnamonDecorator<D>{drink}, growing);
@@ -310,6 +311,11 @@ Holds holds() {
 }
 
 Answer serve(const Order& order, int repetitions) {
+  if (hasLayer(order, Condiment::caramel)) {
+    return notMade(
+        "brewtype has no caramel: a drink is a type made of its templates, "
+        "and none of recipes.h adds caramel");
+  }
   if constexpr (forOneDrink) {
     for (std::size_t i = 0; i < order.layers.size(); ++i) {
       if (i >= only.count || order.layers[i] != only.layers.at(i)) {

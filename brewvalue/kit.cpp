@@ -54,6 +54,7 @@ class Making {
       case Condiment::whip:
         drink = Drink{brewvalue::WhippedCreamDecorator{std::move(inner)}};
         break;
+      case Condiment::caramel:  // refused by serve
       case Condiment::cinnamon:
         cinnamon.emplace(std::move(inner));
         break;
@@ -122,6 +123,11 @@ std::vector<std::string_view> outermostFirst(const Order& order) {
 }  // namespace
 
 Answer serve(const Order& order, int repetitions) {
+  if (hasLayer(order, Condiment::caramel)) {
+    return notMade(
+        "brewvalue has no caramel: a drink is the recipes it holds, and none "
+        "of recipes.h adds caramel");
+  }
   Answer answer;
   answer.callsPerLayer = 3;  // the Drink's, its model's, and its recipe's
   std::optional<Drink> drink;

@@ -71,9 +71,11 @@ its leading and trailing blanks.
     as the file gives it.
 
   check_lesson.py page LESSON.cpp... --reports DIR --out FILE [--modules DIR]
-    Writes the page's lesson data, a script that sets brewLessons: each
+    Writes the page's lesson data, a script that sets brew.lessons (the
+    page's one global object, brew): each
     lesson's prose, its code as [line number, line] without the test
     annotations above (numbered as in the file), its browser expectation,
+    for a lesson Clang catches its whole file and Clang's newest line,
     the report that each of its compile-time tests got in this build and
     the whole report of each native run-time test (DIR/TEST.json, from
     --report); with --modules, the bytes of each lesson's two modules
@@ -733,7 +735,7 @@ NOT_IN_BROWSER = {
 
 
 def page_data(args):
-    """Writes the page's lesson data: a script that sets brewLessons."""
+    """Writes the page's lesson data: a script that sets brew.lessons."""
     try:
         lessons = [read_lesson(path) for path in args.lessons]
     except (LessonError, OSError) as error:
@@ -780,13 +782,21 @@ def page_data(args):
                         "program": ""})
                 entry["built"].append({**got, "tool": TOOL_NAMES[tool],
                                        "caughtBy": check.caught_by})
+                if tool == "clang":
+                    # For the page's own Clang: the whole file, compiled
+                    # there, and the line the newest Clang prints first.
+                    newest = check.lines_for(float("inf"))[0].forms[0]
+                    entry["clang"] = {
+                        "source": lesson.path.read_text(encoding="utf-8"),
+                        "line": re.sub(r"\[\[(\d+)\]\]", r"\1", newest)}
         shown.append(entry)
-    text = json.dumps({"lessons": shown}, ensure_ascii=False, indent=1)
+    text = json.dumps(shown, ensure_ascii=False, indent=1)
     out = Path(args.out)
     out.parent.mkdir(parents=True, exist_ok=True)
     out.write_text("// Written by lessons/check_lesson.py from the lesson "
                    "files: the page's lessons.\n"
-                   f"var brewLessons = {text};\n", encoding="utf-8")
+                   f"(globalThis.brew ??= {{}}).lessons = {text};\n",
+                   encoding="utf-8")
     print(f"wrote {out}: {len(shown)} lessons")
     return 0
 

@@ -1,6 +1,7 @@
 // Reading the page's steps into an order, kept in the learner's order.
 #include "menu/steps.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -101,10 +102,15 @@ ReadOrder readSteps(std::string_view steps) {
     } else {
       return refused(shown() +
                      " is none of espresso, decaf, milk, chocolate, "
-                     "whip, cinnamon, off, copy");
+                     "whip, cinnamon, caramel, off, copy");
     }
   }
   return read;
+}
+
+bool hasLayer(const Order& order, Condiment condiment) {
+  return std::find(order.layers.begin(), order.layers.end(), condiment) !=
+         order.layers.end();
 }
 
 }  // namespace brewmenu

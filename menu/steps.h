@@ -12,15 +12,16 @@
 namespace brewmenu {
 
 enum class Base { espresso, decaf };
-enum class Condiment { milk, chocolate, whip, cinnamon };
+enum class Condiment { milk, chocolate, whip, cinnamon, caramel };
 
 // Each condiment by the name its step gives it.
-inline constexpr std::array<std::pair<std::string_view, Condiment>, 4>
+inline constexpr std::array<std::pair<std::string_view, Condiment>, 5>
     condimentNames{{
         {"milk", Condiment::milk},
         {"chocolate", Condiment::chocolate},
         {"whip", Condiment::whip},
         {"cinnamon", Condiment::cinnamon},
+        {"caramel", Condiment::caramel},
     }};
 
 // One step after the base: a condiment wrapped around the drink so far; the
@@ -65,8 +66,12 @@ inline constexpr std::array<std::string_view, 7> sevenOrders{
 };
 
 // Reads "espresso,milk,cinnamon,copy,off": a base first, then any of milk,
-// chocolate, whip, cinnamon, off (which switches off the most recent
-// cinnamon layer, once) and copy (once).
+// chocolate, whip, cinnamon, caramel, off (which switches off the most
+// recent cinnamon layer, once) and copy (once).
 ReadOrder readSteps(std::string_view steps);
+
+// Whether the order has a layer of `condiment`: a design without it refuses
+// the drink.
+bool hasLayer(const Order& order, Condiment condiment);
 
 }  // namespace brewmenu

@@ -31,8 +31,9 @@ change and the C and C++ files that include one, or a file that does,
 those that configure writes among them; only
 this is built: each target that compiles a file they reach, and each other
 file the build makes from one; the program DESIGN and, if the blocks change
-its sources, each whole-program test NAME; and PATH, the class diagram's
-fragment (from the build folder). The steps pass when the changed files are
+its sources, each whole-program test NAME; PATH, the class diagram's
+fragment (from the build folder); and each file the build makes that a test
+to be run names in its command (a kit's answering program, say). The steps pass when the changed files are
 as clang-format leaves them; the build succeeds; every test that names
 DESIGN or a file the blocks reach (the docs tests aside) passes, and one at
 least is not in BUILD, the build the section starts from; and the diagram,
@@ -307,6 +308,28 @@ def tests(ctest, build, design, files=(), root=None):
     return names, others, pattern
 
 
+def run_by(ctest, cmake, build, selected):
+    """The files the build makes that the tests SELECTED name in their
+    commands, as Ninja names them (from BUILD)."""
+    listing = json.loads(subprocess.run(
+        [ctest, "--test-dir", build, "--show-only=json-v1"],
+        check=True, capture_output=True, text=True).stdout)
+    made = set(re.findall(r"^(.+): \S+$", subprocess.run(
+        [cmake, "--build", build, "--", "-t", "targets", "all"], check=True,
+        capture_output=True, text=True).stdout, re.MULTILINE))
+    named = set()
+    for test in listing["tests"]:
+        if test["name"] not in selected:
+            continue
+        for word in test.get("command", []):
+            path = Path(word)
+            if path.is_absolute() and build in path.parents:
+                relative = path.relative_to(build).as_posix()
+                if relative in made:
+                    named.add(relative)
+    return sorted(named)
+
+
 def declared(placed, copy, design):
     """(classes, fields) that the blocks declare in the design's headers;
     a block that declares a class adds no field of its own."""
@@ -440,6 +463,10 @@ def follow(arguments, copy):
     build = build_copy(arguments, copy, changed, files)
     names, others, pattern = tests(arguments.ctest, build, arguments.design,
                                    files, copy)
+    needed = run_by(arguments.ctest, arguments.cmake, build, names | others)
+    if needed:
+        run([arguments.cmake, "--build", build, "--target", *needed],
+            "what the tests run does not build")
     if taken:
         print(f"the steps were followed in the tree: the tests of "
               f"{arguments.design} and the class diagram need not be new")

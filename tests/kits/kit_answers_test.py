@@ -15,6 +15,10 @@ For every drink of the table, as the page's memory view needs: each heap
 block the kit names is one its building allocated (count and bytes), at a
 distinct offset from the lowest, 0; each object is named in printable
 words; each pointer joins two of its objects.
+Caramel, which the menu names and the designs' READMEs add ("Add a
+condiment: caramel at 1 dollar"): the kit refuses a drink of it, saying it
+has no caramel, or makes it as the drink without it, ", with caramel" and 1
+dollar more.
 With --only STEPS, the kit was built for that one drink: it makes it and
 each of its beginnings, and refuses a drink off it.
 """
@@ -31,6 +35,31 @@ SEVEN = ["decaf", "decaf,whip", "espresso", "espresso,milk",
 MORE = ["espresso,cinnamon,copy,off", "decaf,cinnamon,milk,off",
         "espresso,milk,copy,whip", "espresso,chocolate,milk",
         "decaf" + ",milk,chocolate,whip,cinnamon" * 3, "espresso,bogus"]
+
+
+# Drinks with caramel last, each beside the drink without it.
+CARAMEL = [("espresso,caramel", "espresso"),
+           ("espresso,milk,caramel", "espresso,milk")]
+
+
+def caramel_faults(program):
+    """What the kit answers of caramel that is neither its refusal nor the
+    README's condiment."""
+    faults = []
+    drinks = [drink for pair in CARAMEL for drink in pair]
+    answered = {a["steps"]: a["answer"] for a in answers(program, drinks)}
+    for steps, without in CARAMEL:
+        got, base = answered[steps], answered[without]
+        if not got["made"]:
+            if "no caramel" not in got["why"] and base["made"]:
+                faults.append(f"{steps}: refused, not for want of caramel: "
+                              f"{got['why']}")
+        elif (got["description"], got["cost"]) != (
+                base["description"] + ", with caramel", base["cost"] + 1):
+            faults.append(f"{steps}: {got['description']!r} at "
+                          f"{got['cost']}, where {without} is "
+                          f"{base['description']!r} at {base['cost']}")
+    return faults
 
 
 def answers(program, drinks):
@@ -76,6 +105,7 @@ def main():
                 break
         if not printed:
             faults.append(f"{arguments.transcript}: no drink")
+        faults += caramel_faults(arguments.answers)
         rows = []
         if arguments.expect:
             with open(arguments.expect, encoding="utf-8") as file:

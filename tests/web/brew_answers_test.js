@@ -99,7 +99,9 @@ test("steps that make no drink are refused by every design", async () => {
     ["", /step 1 .* not a base/],
     ["milk", /step 1 \("milk"\) is not a base/],
     ["Espresso", /step 1 .* not a base/],
-    ["espresso,bogus", /step 2 \("bogus"\) is none of/],
+    ["espresso,bogus", /step 2 \("bogus"\) is none of .*cinnamon, caramel, off/],
+    ["espresso,Caramel", /step 2 \("Caramel"\) is none of/],
+    ["caramel", /step 1 \("caramel"\) is not a base/],
     ["espresso,,milk", /step 2 \(""\) is none of/],
     ["espresso,milk,", /step 3 \(""\) is none of/],
     ["espresso,milk,decaf", /step 3 .* is a base/],
@@ -122,12 +124,28 @@ test("steps that make no drink are refused by every design", async () => {
   assert.match(JSON.parse(module.answer("brewpot", "espresso")).why, /no design is named "brewpot"/);
 });
 
+// Caramel is on the menu, and no shipped design has it: each says so in its
+// own words, naming the condiment; a design's README says how to add it.
+test("caramel is read, and every shipped design refuses it", async () => {
+  const module = await loading;
+  for (const steps of ["espresso,caramel", "espresso,milk,caramel",
+    "espresso,caramel,milk"]) {
+    for (const design of await served) {
+      const answer = JSON.parse(module.answer(design, steps));
+      assert.equal(answer.made, false, `${design}: ${steps}`);
+      assert.match(answer.why, /no caramel/, `${design}: ${steps}`);
+    }
+  }
+  assert.equal(JSON.parse(module.read("espresso,cinnamon,caramel,off")).made, true);
+});
+
 test("the steps read: a drink's layers, its switches not among them", async () => {
   const module = await loading;
   const layers = (steps) => JSON.parse(module.read(steps)).layers;
   assert.equal(layers("decaf"), 0);
   assert.equal(layers("espresso,milk,milk"), 2);
   assert.equal(layers("espresso,cinnamon,off,cinnamon"), 2);
+  assert.equal(layers("decaf,caramel,milk,caramel"), 3);
   assert.equal(layers("espresso" + ",whip".repeat(1000)), 1000);
 });
 

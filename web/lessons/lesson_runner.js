@@ -1,13 +1,13 @@
 // Runs a lesson's module, built with emscripten's AddressSanitizer, the same
-// way in the page and under node: brewRunLesson(create, exitcode) resolves
-// to {status, output, report}: the exit status, which ASan's exitcode
-// option sets when it reports, what the program printed on standard output
+// way in the page and under node: brew.runLesson(create, exitcode), on the
+// page's one global object, resolves to {status, output, report}: the exit
+// status, which ASan's exitcode option sets when it reports, what the program printed on standard output
 // and what went to standard error. The module's line table
 // (create.sourceLines, which the build appends to it) goes to its
 // AddressSanitizer, which names the project's frames by file and line.
 "use strict";
 
-function brewRunLesson(create, exitcode) {
+(globalThis.brew ??= {}).runLesson = function runLesson(create, exitcode) {
   const output = [];
   const report = [];
   let status = null;
@@ -40,6 +40,8 @@ function brewRunLesson(create, exitcode) {
       else settle();
     }
   });
-}
+};
 
-if (typeof module !== "undefined") module.exports = { brewRunLesson };
+if (typeof module !== "undefined") {
+  module.exports = { runLesson: globalThis.brew.runLesson };
+}

@@ -4,10 +4,10 @@
 // exits with its status.
 "use strict";
 const path = require("path");
-const { brewRunLesson } = require("./lesson_runner.js");
+const { runLesson } = require("./lesson_runner.js");
 
 const [modulePath, exitcode] = process.argv.slice(2);
-brewRunLesson(require(path.resolve(modulePath)), Number(exitcode)).then(
+runLesson(require(path.resolve(modulePath)), Number(exitcode)).then(
   ({ status, output, report }) => {
     process.stdout.write(output);
     process.stderr.write(report);

@@ -238,7 +238,7 @@ function checkDiagram(got, recorded, steps, at) {
 // the limit.
 async function checkControls(page, steps, what) {
   const states = await page.evaluate(() => Object.fromEntries(
-    [...document.querySelectorAll("button[data-step], #repeat")].map(
+    [...document.querySelectorAll("button[data-step]:not([hidden]), #repeat")].map(
       (button) => [button.dataset.step ?? "repeat", button.disabled])));
   const drink = JSON.parse(answers.read(steps));
   const wanted = {};
@@ -758,6 +758,18 @@ const CASES = {
         `#${fragment.slice(0, 30)}: ${said}`);
       await checkControls(page, "", `#${fragment.slice(0, 30)}`);
     }
+    // Caramel is on the menu, and no shipped design has it: each says so,
+    // its why its kit's, and no control offers it.
+    await page.goto(`${page.url().split("#")[0]}#espresso,milk,caramel`);
+    await settled(page, "espresso,milk,caramel");
+    for (const design of DESIGNS) {
+      const { why } = await shown(page, design);
+      same(why, JSON.parse(answers.answer(design, "espresso,milk,caramel")).why,
+        `${design}: espresso,milk,caramel`);
+      check(/no caramel/.test(why), `${design} refuses caramel: ${why}`);
+    }
+    same(await control(page, "Caramel").count(), 0,
+      "a Caramel button, with no code that can make caramel");
     // Opened at a link within the page: no drink, and all of it loaded.
     await page.goto(`${page.url().split("#")[0]}#brewstack-heading`);
     await page.reload();

@@ -39,8 +39,9 @@ function lessonsFromFiles() {
     "--reports", scratch, "--out", out], { encoding: "utf8" });
   if (made.status !== 0) throw new Error(`check_lesson.py page: ${made.stderr}`);
   const text = readFileSync(out, "utf8");
-  return JSON.parse(text.slice(text.indexOf("{"), text.lastIndexOf("}") + 1))
-    .lessons;
+  const value = ".lessons = ";
+  return JSON.parse(text.slice(text.indexOf(value) + value.length,
+    text.lastIndexOf(";")));
 }
 
 // check_lesson.py's verdict on what the page showed of one run of the tool.
@@ -166,7 +167,7 @@ try {
     // test checks, not the first alone.
     const wholes = await article.locator(".lesson-native-report").allTextContents();
     // The status of the build's run, from the data the page read.
-    const statuses = await page.evaluate((name) => window.brewLessons.lessons
+    const statuses = await page.evaluate((name) => window.brew.lessons
       .find((entry) => entry.name === name).native.map((native) => native.status),
     lesson.name);
     lesson.native.forEach((native, index) => {

@@ -9,5 +9,7 @@
 //   last: the latest drink answered, {steps, results}
 //   views: the views' show(drink), once views.js has loaded
 //   sizes: the site's sizes, once brew_sizes.js has loaded
+//   lessons, runLesson: the lessons' data and the runner of a lesson's
+//     module, once lessons_data.js and lesson_runner.js have loaded
 globalThis.brew ??= {};
 export const brew = globalThis.brew;

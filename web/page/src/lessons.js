@@ -5,7 +5,9 @@
 // opens the section: then its data (lessons/lessons_data.js), and a lesson's
 // module only when its button is pressed, each a classic script, so that
 // the site also works opened from file://.
+import { brew } from "./brew.js";
 import { el, loadScript, withCode } from "./dom.js";
+import { compilePart } from "./lesson_compile.js";
 
 // Fills the section (#lessons), where the page has one.
 function startLessons() {
@@ -69,7 +71,7 @@ function startLessons() {
     parts.report.textContent = "";
     try {
       await Promise.all([loadScript("lessons/lesson_runner.js"), loadScript(src)]);
-      const result = await window.brewRunLesson(window[create], asked);
+      const result = await brew.runLesson(window[create], asked);
       // The words from what the run gave: the kind of error ASan names in
       // its report, and the status the program really exited with.
       const kind = /ERROR: AddressSanitizer: ([\w-]+)/.exec(result.report);
@@ -182,6 +184,7 @@ function startLessons() {
           listing(lesson)));
       if (lesson.browser) browserPart(lesson, article);
       if (lesson.built.length) builtPart(lesson, article);
+      if (lesson.clang) compilePart(lesson, article);
       body.append(article);
     }
   }
@@ -192,7 +195,7 @@ function startLessons() {
     body.textContent = "Loading the lessons…";
     shown = loadScript("lessons/lessons_data.js").then(() => {
       body.textContent = "";
-      show(window.brewLessons.lessons);
+      show(brew.lessons);
       section.dataset.ready = "true";
     }, (error) => {
       body.textContent = `The lessons could not be loaded: ${error.message}`;

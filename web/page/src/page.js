@@ -2,6 +2,7 @@
 // answered by every served design at once, then its calls drawn and its
 // time measured; after the first answer, the rest loaded beside it.
 import { brew } from "./brew.js";
+import { addChangeButtons } from "./change.js";
 import { deferred, loadScript } from "./dom.js";
 import { Drink, drinkInWords } from "./drink.js";
 import { describeBrewtype, describeSite } from "./notes.js";
@@ -171,6 +172,7 @@ function answerAll() {
   // The latest drink, for the views, whether they load before it or after.
   brew.last = { steps: [...page.drink.steps], results };
   brew.views?.show(brew.last);
+  brew.changing?.show(brew.last);
   if (!page.answeredOnce) {
     page.answeredOnce = true;
     performance.mark("brew-first-answer"); // for web/page/first_answer.mjs
@@ -247,6 +249,7 @@ async function start() {
   page.designs = designs.map(({ design }) => design);
   page.baseline = page.designs[0];
   page.parts = addDesigns(designs, page.baseline);
+  addChangeButtons(page.parts);
   // Any button of a step, wherever on the page (the views may add some),
   // applies it, as the module reads it.
   document.addEventListener("click", (event) => {
