@@ -132,6 +132,10 @@ async function answerWith(state, steps) {
   announce(design, steps, yours);
 }
 
+function counted(count, noun) {
+  return `${count} ${noun}${count === 1 ? "" : "s"}`;
+}
+
 function sayCompiler(state, text) {
   state.status.textContent = text;
 }
@@ -180,8 +184,8 @@ async function compile(state) {
     sayCompiler(state, reply.ok
       ? `Compiled cleanly in ${reply.seconds.toFixed(1)} s, with the project's ` +
         "warnings as errors."
-      : `Did not compile: ${reply.diagnostics.filter(({ level }) =>
-        level === "error").length} errors, listed below.`);
+      : `Did not compile: ${counted(reply.diagnostics.filter(({ level }) =>
+        level === "error").length, "error")}, listed below.`);
     if (request !== state.request) return;
     if (!reply.ok) {
       showColumn(design, steps, { yours: { compiled: false } });
