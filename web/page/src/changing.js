@@ -126,7 +126,16 @@ async function answerWith(state, steps) {
     return;
   }
   showColumn(design, steps, { words: "answering…" });
-  const { yours, shipped } = await answerDrink(design, steps);
+  let reply;
+  try {
+    reply = await answerDrink(design, steps);
+  } catch (error) {
+    if (request === state.request) {
+      showColumn(design, steps, { words: `Not answered: the compiler failed: ${error.message}` });
+    }
+    throw error;
+  }
+  const { yours, shipped } = reply;
   if (request !== state.request) return;
   showColumn(design, steps, { yours, shipped });
   announce(design, steps, yours);
