@@ -7,8 +7,9 @@
 import { control, openSite, region, settled } from "./browser.mjs";
 
 const [site, chromiumPath, python] = process.argv.slice(2);
-const DRINK = "espresso,milk,chocolate";
-const NEXT = `${DRINK},milk`;
+// Drinks every design makes.
+const DRINK = "espresso,milk";
+const NEXT = `${DRINK},chocolate`;
 
 // ms from `act` to the design's column answering the drink of `steps`.
 async function timed(page, design, steps, act) {
@@ -42,7 +43,7 @@ for (const design of designs) {
       () => control(page, `Compile ${design}`).click());
     const warm = await timed(page, design, DRINK,
       () => control(page, `Compile ${design}`).click());
-    const next = await timed(page, design, NEXT, () => control(page, "Milk").click());
+    const next = await timed(page, design, NEXT, () => control(page, "Chocolate syrup").click());
     console.log(`${design.padEnd(10)} ${String(cold).padStart(8)} ` +
       `${String(warm).padStart(8)} ${String(next).padStart(14)} ` +
       `${String(fetched - before).padStart(14)}`);
