@@ -223,6 +223,12 @@ const CASES = {
     same(asked(compiler), [], "the compiler fetched at Change");
     await control(page, "Compile brewstack").click();
     await answered(page, "brewstack", "espresso,milk");
+    // The README's figure of what the first compile downloads holds.
+    const readme = readFileSync(join(root, "README.md"), "utf8");
+    const over = Number(readme.match(/downloading the compiler \(over (\d+) MB/)?.[1]);
+    const { compiler: weighed } = await page.evaluate(() => window.brew.sizes);
+    check(over > 0 && weighed.bytes > over * 1e6,
+      `the README's "over ${over} MB" against the compiler's ${weighed.bytes} bytes`);
     check(asked(/\/compiler\/clang\/llvm\.core\.wasm$/).length === 1 &&
       asked(/compile_worker\.js$/).length === 1, `the compiler fetched at Compile: ${asked(compiler)}`);
   },
