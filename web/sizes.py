@@ -14,11 +14,13 @@ bytes:
    "files": [every file of the site, by its path in it],
    "modules": {"brew_answers": {"js": ..., "wasm": ...},
                "brew_calls": {"js": ..., "wasm": ..., "names": ...}},
-   "brewtypeDrinks": {"wasm": ...}}
+   "brewtypeDrinks": {"wasm": ...},
+   "compiler": {"files": N, "bytes": ..., "gzipped": ...}}
 "before" holds what the page loads before its first answer: index.html and
 the scripts and style sheets it names; the page loads the rest after. The
 whole site counts every file in the folder, this one among them. Prints the
-two totals.
+two totals. "compiler" is what the page loads only when a learner changes a
+design's code: the compiler/ folder, editor.js and compile_worker.js.
 """
 
 import argparse
@@ -30,6 +32,10 @@ import pathlib
 import re
 
 OUT = "brew_sizes.js"
+# What the page loads only when a learner changes a design's code: npm's
+# Clang and what the build made with it, the editor and the compile worker.
+COMPILER = "compiler/"
+COMPILER_FILES = ("editor.js", "compile_worker.js")
 
 
 def wasm_of(module):
@@ -83,10 +89,19 @@ class Loaded(html.parser.HTMLParser):
             self.files.append(named)
 
 
+MEASURED = {}
+
+
 def amount(paths):
-    data = [path.read_bytes() for path in paths]
-    return {"bytes": sum(map(len, data)),
-            "gzipped": sum(len(gzip.compress(d, 9, mtime=0)) for d in data)}
+    """The files' bytes and gzipped bytes, each file measured once."""
+    total = {"bytes": 0, "gzipped": 0}
+    for path in paths:
+        data = path.read_bytes()
+        if MEASURED.get(path, (None,))[0] != data:
+            MEASURED[path] = (data, len(gzip.compress(data, 9, mtime=0)))
+        total["bytes"] += len(data)
+        total["gzipped"] += MEASURED[path][1]
+    return total
 
 
 def main():
@@ -108,6 +123,8 @@ def main():
             names.append(OUT)
             files.append(out)
             out.write_text(text, encoding="utf-8")
+        compiler = [p for p, name in zip(files, names)
+                    if name.startswith(COMPILER) or name in COMPILER_FILES]
         sizes = {
             "before": {"files": before,
                        **amount(args.site / name for name in before)},
@@ -121,6 +138,7 @@ def main():
                                "names": name_section_size(calls)},
             },
             "brewtypeDrinks": {"wasm": len(answers) - len(wasm_of(args.bases))},
+            "compiler": {"files": len(compiler), **amount(compiler)},
         }
         written = ("// The sizes of this site as built, in bytes (web/sizes.py).\n"
                    f"(globalThis.brew ??= {{}}).sizes = {json.dumps(sizes)};\n")

@@ -127,10 +127,23 @@ async function answerWith(state, steps) {
     return;
   }
   showColumn(design, steps, { words: "answering…" });
-  const { yours, shipped } = await answerDrink(design, steps);
+  let reply;
+  try {
+    reply = await answerDrink(design, steps);
+  } catch (error) {
+    if (request === state.request) {
+      showColumn(design, steps, { words: `Not answered: the compiler failed: ${error.message}` });
+    }
+    throw error;
+  }
+  const { yours, shipped } = reply;
   if (request !== state.request) return;
   showColumn(design, steps, { yours, shipped });
   announce(design, steps, yours);
+}
+
+function counted(count, noun) {
+  return `${count} ${noun}${count === 1 ? "" : "s"}`;
 }
 
 function sayCompiler(state, text) {
@@ -181,8 +194,8 @@ async function compile(state) {
     sayCompiler(state, reply.ok
       ? `Compiled cleanly in ${reply.seconds.toFixed(1)} s, with the project's ` +
         "warnings as errors."
-      : `Did not compile: ${reply.diagnostics.filter(({ level }) =>
-        level === "error").length} errors, listed below.`);
+      : `Did not compile: ${counted(reply.diagnostics.filter(({ level }) =>
+        level === "error").length, "error")}, listed below.`);
     if (request !== state.request) return;
     offerCaramel(design, reply.ok).catch((error) => console.error(error));
     if (!reply.ok) {

@@ -81,14 +81,22 @@ export function put(tree, path, data) {
 }
 
 // Clang's diagnostics in its text, each {file, line, column, level,
-// message, text}: errors, warnings and the notes that follow them.
+// message, text}: errors, warnings and the notes that follow them, their
+// files by path from the project's root ("./brewstack/beverage.h" where
+// found through -I. is brewstack/beverage.h); one said of a header that
+// several sources include, once.
 export function diagnostics(output) {
   const found = [];
+  const said = new Set();
   const line = /^([^\s:][^:]*):(\d+):(\d+): (fatal error|error|warning|note): (.*)$/;
   for (const text of output.split("\n")) {
     const match = line.exec(text);
     if (!match) continue;
-    const [, file, at, column, level, message] = match;
+    const [, named, at, column, level, message] = match;
+    const file = named.replace(/^(\.\/)+/, "");
+    const key = `${file}:${at}:${column}: ${level}: ${message}`;
+    if (said.has(key)) continue;
+    said.add(key);
     found.push({ file, line: Number(at), column: Number(column),
       level: level === "fatal error" ? "error" : level, message, text });
   }

@@ -14,7 +14,8 @@ export function fileEditor(parent, path, text, changed) {
     extensions: [
       basicSetup,
       cpp(),
-      EditorView.contentAttributes.of({ "aria-label": path }),
+      // Its text box named by its path, and a tab stop that axe-core sees.
+      EditorView.contentAttributes.of({ "aria-label": path, tabindex: "0" }),
       EditorView.updateListener.of((update) => {
         if (update.docChanged) changed();
       }),

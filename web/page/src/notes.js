@@ -18,6 +18,13 @@ export function describeSite(sizes) {
     `module, ${kilobytes(modules.brew_calls.wasm)}, of which the names of ` +
     `its functions, which the recording reports, are ` +
     `${kilobytes(modules.brew_calls.names)}.`;
+  const { compiler } = sizes;
+  if (compiler) {
+    document.getElementById("compiler-size").textContent =
+      ` Of the whole site, the compiler and its editor are ` +
+      `${amount(compiler)}, in ${compiler.files} files, fetched only when ` +
+      "a design's code is changed.";
+  }
 }
 
 // What the page's brewtype holds, and what that adds to the answering
