@@ -82,8 +82,11 @@ function showColumn(design, steps, { yours = null, shipped = null, words = "" })
     return;
   }
   if (yours.compiled === false) {
+    // A kit compiled for each drink (brewtype's) may fail for one drink
+    // alone: the worker says why.
     cells.description.replaceChildren(el("span", { class: "cannot",
-      "data-field": "why" }, `Your code does not compile: see ${design}'s compiler.`));
+      "data-field": "why" }, yours.why ? `Not answered: ${yours.why}.`
+      : `Your code does not compile: see ${design}'s compiler.`));
     return;
   }
   if (!yours.made) {
