@@ -169,6 +169,10 @@ const CASES = {
       "your column, not compiled");
     check(!got.yours.cost.text.includes("$"), `a stale cost: ${got.yours.cost.text}`);
     check(await page.locator(".cm-lintRange-error").count() > 0, "the error marked");
+    // Clang's output read in its region without scrolling sideways.
+    const output = region(page, "brewstack's compiler").locator("pre").first();
+    check(await output.evaluate((pre) => pre.scrollWidth <= pre.clientWidth + 1),
+      "Clang's output wider than its region");
     // The editor's cursor elsewhere, then moved to the error by its button.
     await editor(page, FILE).click();
     await page.keyboard.press("Control+Home");
