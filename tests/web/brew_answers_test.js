@@ -124,16 +124,23 @@ test("steps that make no drink are refused by every design", async () => {
   assert.match(JSON.parse(module.answer("brewpot", "espresso")).why, /no design is named "brewpot"/);
 });
 
-// Caramel is on the menu, and no shipped design has it: each says so in its
-// own words, naming the condiment; a design's README says how to add it.
-test("caramel is read, and every shipped design refuses it", async () => {
+// Caramel is on the menu, and a shipped design without it says so in its
+// own words, naming the condiment; one whose README's steps were followed
+// makes it at the README's price, a dollar.
+test("caramel is read, and each shipped design refuses it or makes it", async () => {
   const module = await loading;
   for (const steps of ["espresso,caramel", "espresso,milk,caramel",
     "espresso,caramel,milk"]) {
     for (const design of await served) {
       const answer = JSON.parse(module.answer(design, steps));
-      assert.equal(answer.made, false, `${design}: ${steps}`);
-      assert.match(answer.why, /no caramel/, `${design}: ${steps}`);
+      if (answer.made) {
+        const without = JSON.parse(module.answer(design,
+          steps.replace(",caramel", "")));
+        assert.equal(answer.cost, without.cost + 1, `${design}: ${steps}`);
+        assert.match(answer.description, /caramel/, `${design}: ${steps}`);
+      } else {
+        assert.match(answer.why, /no caramel/, `${design}: ${steps}`);
+      }
     }
   }
   assert.equal(JSON.parse(module.read("espresso,cinnamon,caramel,off")).made, true);
@@ -176,12 +183,16 @@ test("brewtype holds every drink of up to four condiments", async () => {
   const module = await loading;
   const holds = JSON.parse(module.brewtypeHolds());
   assert.equal(holds.maxCondiments, 4);
-  assert.equal(holds.types, 2 * (1 + 4 + 16 + 64 + 256));
+  // Of each condiment it makes: four, or five once caramel is added.
+  const kinds = ["milk", "chocolate", "whip", "cinnamon", "caramel"].filter((c) =>
+    JSON.parse(module.answer("brewtype", `espresso,${c}`)).made).length;
+  const types = 2 * (1 + kinds + kinds ** 2 + kinds ** 3 + kinds ** 4);
+  assert.equal(holds.types, types);
   // The last of them, and one over.
   const four = JSON.parse(module.answer("brewtype", "decaf,cinnamon,cinnamon,cinnamon,cinnamon"));
   assert.equal(four.cost, 6);
   const said = (count) => "brewtype's drinks are types, fixed when they are " +
-    "compiled, and this build holds every drink of up to 4 condiments (682 " +
+    `compiled, and this build holds every drink of up to 4 condiments (${types} ` +
     `types); this one has ${count}`;
   for (const count of [5, 12]) {
     const over = JSON.parse(module.answer("brewtype", "decaf" + ",milk".repeat(count)));

@@ -216,8 +216,11 @@ test("brewvalue and brewstack serve every drink with the same classes", async ()
   const module = await loading;
   const models = (steps) => typesOf(module, "brewvalue", steps).moduleClasses
     .filter((name) => name.startsWith("brewvalue::Drink::Model<"));
+  // Caramel's too, once brewvalue's README's steps are followed.
+  const caramel = JSON.parse((await answering).answer("brewvalue", "espresso,caramel")).made;
   const expected = ["Espresso", "Decaf", "MilkDecorator", "ChocolateSyrupDecorator",
-    "WhippedCreamDecorator", "CinnamonDecorator"].map((r) => `brewvalue::Drink::Model<brewvalue::${r}>`);
+    "WhippedCreamDecorator", "CinnamonDecorator", ...(caramel ? ["CaramelDecorator"] : [])]
+    .map((r) => `brewvalue::Drink::Model<brewvalue::${r}>`);
   for (const steps of ["espresso", "decaf,milk,milk", "espresso,milk,chocolate,whip,cinnamon,off"]) {
     assert.deepEqual(models(steps).sort(), [...expected].sort(), steps);
   }

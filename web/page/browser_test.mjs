@@ -758,18 +758,21 @@ const CASES = {
         `#${fragment.slice(0, 30)}: ${said}`);
       await checkControls(page, "", `#${fragment.slice(0, 30)}`);
     }
-    // Caramel is on the menu, and no shipped design has it: each says so,
-    // its why its kit's, and no control offers it.
+    // Caramel is on the menu: a shipped design without it says so, its why
+    // its kit's; the control offers it only where a shipped design makes it
+    // (its README's steps followed in this build).
     await page.goto(`${page.url().split("#")[0]}#espresso,milk,caramel`);
     await settled(page, "espresso,milk,caramel");
+    let making = 0;
     for (const design of DESIGNS) {
       const { why } = await shown(page, design);
-      same(why, JSON.parse(answers.answer(design, "espresso,milk,caramel")).why,
-        `${design}: espresso,milk,caramel`);
-      check(/no caramel/.test(why), `${design} refuses caramel: ${why}`);
+      const answer = JSON.parse(answers.answer(design, "espresso,milk,caramel"));
+      same(why, answer.why ?? null, `${design}: espresso,milk,caramel`);
+      if (answer.made) making += 1;
+      else check(/no caramel/.test(why), `${design} refuses caramel: ${why}`);
     }
-    same(await control(page, "Caramel").count(), 0,
-      "a Caramel button, with no code that can make caramel");
+    same(await control(page, "Caramel").count(), making ? 1 : 0,
+      `a Caramel button, with ${making} shipped designs that make caramel`);
     // Opened at a link within the page: no drink, and all of it loaded.
     await page.goto(`${page.url().split("#")[0]}#brewstack-heading`);
     await page.reload();

@@ -65,8 +65,14 @@ try {
     await page.goto(`${page.url().split("#")[0]}#espresso,caramel`);
     await settled(page, "espresso,caramel");
     const shipped = await shippedAnswer(page, design);
-    check(/no caramel/.test(shipped.why ?? ""),
-      `${design}: the shipped design's why: ${shipped.why}`);
+    // A design whose README's steps are in this build makes it already.
+    if (changes[design].followed) {
+      check(shipped.description === `${espresso[design].description}, with caramel`,
+        `${design}: the shipped design, its steps followed: ${JSON.stringify(shipped)}`);
+    } else {
+      check(/no caramel/.test(shipped.why ?? ""),
+        `${design}: the shipped design's why: ${shipped.why}`);
+    }
     await page.goto(`${page.url().split("#")[0]}#espresso`);
     await settled(page, "espresso");
     await control(page, `Change ${design}'s code`).click();
@@ -98,7 +104,7 @@ try {
     for (const [path, text] of Object.entries(changes[design].files)) {
       if (path in kept) check(kept[path] === text, `${design}: ${path} is not the README's`);
     }
-    check(Object.keys(kept).length > 0 &&
+    check((Object.keys(kept).length > 0 || changes[design].followed) &&
       Object.keys(kept).every((path) => path in changes[design].files),
     `${design}: the files changed: ${Object.keys(kept).join(", ")}`);
     // The Caramel control, once compiled code makes caramel, composes it.
@@ -113,13 +119,16 @@ try {
       `the README's ${JSON.stringify(wanted)}`);
     console.log(`${design}: ${JSON.stringify(yours)}`);
   }
-  // Reset, no code compiled here makes caramel: the control goes.
+  // Reset, no code compiled here makes caramel: the control goes, unless a
+  // shipped design makes it.
   for (const design of Object.keys(changes)) {
     check(await control(page, "Caramel").count() === 1, `Caramel not offered before ${design} is reset`);
     await control(page, `Reset ${design}'s code`).click();
   }
-  await control(page, "Caramel").waitFor({ state: "detached", timeout: 10000 })
-    .catch(() => check(false, "Caramel still offered with every design reset"));
+  if (!Object.values(changes).some((change) => change.followed)) {
+    await control(page, "Caramel").waitFor({ state: "detached", timeout: 10000 })
+      .catch(() => check(false, "Caramel still offered with every design reset"));
+  }
   check(problems.length === 0, `the page's problems: ${problems.join("; ")}`);
 } finally {
   await close();

@@ -3,13 +3,17 @@
     condiment_changes.py --root ROOT --output FILE [--depfile PATH] DESIGN...
 
 Each DESIGN's README's blocks are read and placed by condiment_steps.py's
-own functions, in a scratch copy of the files they change. FILE (JSON)
-holds, per design, each file's text after the steps, and what the change
-took, counted from the steps: for each part (the design's library, its
-kit, its program, the tests, the others), the files touched, the lines
-added, and the lines of existing code changed or removed. A line replaced
-by another counts as changed; a replacement longer than what it replaced
-adds the rest. PATH, a depfile, names the READMEs and the files changed.
+own functions, in a scratch copy of the files they change; where a learner
+has followed them in the tree already, they are recognised there instead.
+FILE (JSON) holds, per design, each file's text after the steps, whether
+they were in the tree already, and what the change took, counted from the
+steps: for each part (the design's library, its kit, its program, the
+tests, the others), the files touched, the lines added, and the lines of
+existing code changed or removed. A line replaced by another counts as
+changed; a replacement longer than what it replaced adds the rest. Steps
+found in the tree are counted against the files as the steps read them
+back, where a span of lines a block replaced is its two quoted lines and
+one between. PATH, a depfile, names the READMEs and the files changed.
 """
 
 import argparse
@@ -65,20 +69,30 @@ def changes(root, design):
             (copy / name).parent.mkdir(parents=True, exist_ok=True)
             (copy / name).write_bytes((root / name).read_bytes())
         with contextlib.redirect_stdout(io.StringIO()):
-            for block in blocks:
-                block.place(copy)
+            # Steps a learner has followed in the tree already are counted
+            # from the files as they were before them, as the docs tests
+            # recognise them; steps followed in part stop the build there.
+            followed = condiment_steps.steps_taken(blocks, copy)
+            if followed:
+                _, _, lines = condiment_steps.in_place(blocks, copy)
+                before = {n: "".join(lines[n]) for n in names}
+            else:
+                before = {n: (copy / n).read_text(encoding="utf-8")
+                          for n in names}
+                for block in blocks:
+                    block.place(copy)
         after = {n: (copy / n).read_text(encoding="utf-8") for n in names}
     parts = {p: {"files": [], "added": 0, "changed": 0} for p in PARTS}
     for name in names:
-        before = (root / name).read_text(encoding="utf-8")
-        added, changed = counted(before.splitlines(),
+        added, changed = counted(before[name].splitlines(),
                                  after[name].splitlines())
         counts = parts[part(name, design)]
         counts["files"].append(name.as_posix())
         counts["added"] += added
         counts["changed"] += changed
     return {"files": {n.as_posix(): text for n, text in after.items()},
-            "took": {p: c for p, c in parts.items() if c["files"]}}
+            "took": {p: c for p, c in parts.items() if c["files"]},
+            "followed": followed}
 
 
 def main():

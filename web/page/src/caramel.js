@@ -4,6 +4,7 @@
 // files in the editor and compiles them; beside it, what the change took in
 // each design; and the drink controls' Caramel button, shown once code
 // compiled here can make caramel.
+import { brew } from "./brew.js";
 import { answerDrink } from "./compiler.js";
 import { el } from "./dom.js";
 
@@ -43,9 +44,14 @@ function tookTable(design, all) {
     ...PARTS.map(([part]) => el("td", { "data-part": part,
       title: all[each].took[part]?.files.join(", ") ?? "" },
     took(all[each].took[part])))));
+  const followed = designs.filter((each) => all[each].followed);
   return el("table", { class: "caramel-took" },
     el("caption", {}, "What adding caramel as its README says takes in each " +
-      "design, counted from the README's steps"),
+      "design, counted from the README's steps" + (followed.length
+      ? `; ${followed.join(", ")} ${followed.length === 1 ? "has" : "have"} ` +
+        "them in this build's code already, counted against the code as " +
+        "the steps read it back (lines a step replaced count as one)"
+      : "")),
     el("thead", {}, el("tr", {}, el("th", { scope: "col" }, "Design"),
       ...PARTS.map(([, words]) => el("th", { scope: "col" }, words)))),
     el("tbody", {}, ...rows));
@@ -117,8 +123,9 @@ export function addCaramelButton({ design, section, editors, choose, compile }) 
 const making = new Set();
 
 // The drink controls' Caramel button, shown while code compiled here makes
-// caramel: the design's, just compiled (`compiled` false where it did not
-// compile, null where it was reset), asked for espresso,caramel.
+// caramel, or a design's shipped code does: the design's, just compiled
+// (`compiled` false where it did not compile, null where it was reset),
+// asked for espresso,caramel.
 export async function offerCaramel(design, compiled) {
   const control = document.querySelector('button[data-step="caramel"]');
   if (!control) return;
@@ -127,5 +134,5 @@ export async function offerCaramel(design, compiled) {
     const { yours } = await answerDrink(design, "espresso,caramel");
     if (yours?.made) making.add(design);
   }
-  control.hidden = making.size === 0;
+  control.hidden = making.size === 0 && !brew.shippedCaramel;
 }

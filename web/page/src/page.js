@@ -249,6 +249,12 @@ async function start() {
   page.designs = designs.map(({ design }) => design);
   page.baseline = page.designs[0];
   page.parts = addDesigns(designs, page.baseline);
+  // The Caramel control, shown from the start where a design's own code
+  // makes caramel (its README's steps followed in this build).
+  brew.shippedCaramel = page.designs.some((design) =>
+    JSON.parse(page.answers.answer(design, "espresso,caramel")).made);
+  document.querySelector('button[data-step="caramel"]').hidden =
+    !brew.shippedCaramel;
   addChangeButtons(page.parts);
   // Any button of a step, wherever on the page (the views may add some),
   // applies it, as the module reads it.
