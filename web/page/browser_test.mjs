@@ -242,7 +242,9 @@ async function checkControls(page, steps, what) {
       (button) => [button.dataset.step ?? "repeat", button.disabled])));
   const drink = JSON.parse(answers.read(steps));
   const wanted = {};
-  for (const step of Object.keys(BUTTONS)) {
+  // Caramel's control among them where it is shown (browser.address checks
+  // when it is).
+  for (const step of [...Object.keys(BUTTONS), ...("caramel" in states ? ["caramel"] : [])]) {
     wanted[step] = !(JSON.parse(answers.read(step)).made ||
       (steps !== "" && JSON.parse(answers.read(`${steps},${step}`)).made));
   }
@@ -250,7 +252,8 @@ async function checkControls(page, steps, what) {
     step !== "off" && step in WORDS);
   wanted.repeat = !(drink.made && condiment &&
     drink.layers < answers.maxLayers());
-  same(states, wanted, `${what}: the controls disabled`);
+  const sorted = (states) => Object.fromEntries(Object.entries(states).sort());
+  same(sorted(states), sorted(wanted), `${what}: the controls disabled`);
 }
 
 // Composes the drink through the base and condiment buttons.
