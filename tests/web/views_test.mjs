@@ -308,7 +308,8 @@ async function checkAskedThrough(page, steps) {
 async function checkTypes(page) {
   const text = async (design) => views(page, design).locator(".views-types").textContent();
   const brewtype = await text("brewtype");
-  check(brewtype.includes("brewtype makes a type for each drink: this module holds 682"),
+  const { types } = JSON.parse(answers.brewtypeHolds());
+  check(brewtype.includes(`brewtype makes a type for each drink: this module holds ${types}`),
     `brewtype's types: ${brewtype}`);
   check(brewtype.includes("brewtype::WhippedCreamDecorator<brewtype::MilkDecorator<" +
     "brewtype::Espresso> >, 1 byte."), `brewtype's drink type: ${brewtype}`);
