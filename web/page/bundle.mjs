@@ -16,45 +16,33 @@ const src = fileURLToPath(new URL("src/", import.meta.url));
 // The page's npm packages, which the bundles that carry them import.
 const packages = join(dirname(requirePackage.resolve("esbuild/package.json")), "..");
 
-await build({
+// What every bundle shares: each carries the modules it imports, and one
+// whose import is wrong fails the build.
+const bundled = (options) => build({
+  outdir: site,
+  nodePaths: [packages],
+  bundle: true,
+  format: "iife",
+  target: "es2022",
+  charset: "utf8",
+  logLevel: "warning",
+  logOverride: { "import-is-undefined": "error" },
+  ...options,
+});
+
+await bundled({
   entryPoints: {
     page: join(src, "page.js"),
     views: join(src, "site_views.js"),
     lessons: join(src, "lessons.js"),
   },
-  outdir: site,
-  bundle: true,
-  format: "iife",
-  target: "es2022",
-  charset: "utf8",
-  logLevel: "warning",
-  // A bundle whose import is wrong fails the build.
-  logOverride: { "import-is-undefined": "error" },
 });
 // The editor, loaded when a learner asks to change a design's code:
 // CodeMirror inside.
-await build({
-  entryPoints: { editor: join(src, "changing.js") },
-  outdir: site,
-  nodePaths: [packages],
-  bundle: true,
-  minify: true,
-  format: "iife",
-  target: "es2022",
-  charset: "utf8",
-  logLevel: "warning",
-  logOverride: { "import-is-undefined": "error" },
-});
+await bundled({ entryPoints: { editor: join(src, "changing.js") }, minify: true });
 // The compile worker, a module worker that imports npm's Clang from the
 // site's compiler folder when a learner asks for it; the shim inside.
-await build({
+await bundled({
   entryPoints: { compile_worker: join(src, "compile_worker.js") },
-  outdir: site,
-  nodePaths: [packages],
-  bundle: true,
   format: "esm",
-  target: "es2022",
-  charset: "utf8",
-  logLevel: "warning",
-  logOverride: { "import-is-undefined": "error" },
 });
