@@ -24,7 +24,7 @@ import subprocess
 import sys
 
 DIE = re.compile(r"^(0x[0-9a-f]+):\s+DW_TAG_(\w+)")
-ATTRIBUTE = re.compile(r"^\s+DW_AT_(\w+)\s+\((.*)\)$")
+ATTRIBUTE = re.compile(r"^\s+(DW_AT_\w+)\s+\((.*)\)$")
 
 
 def dies(text):
@@ -73,18 +73,20 @@ def main():
                               capture_output=True, text=True).stdout
         found = dies(text)
         for die in found.values():
-            if die["tag"] != "subprogram" or "low_pc" not in die:
+            if die["tag"] != "subprogram" or "DW_AT_low_pc" not in die:
                 continue
             declared = die
-            if "specification" in die:
-                declared = found.get(die["specification"].split()[0], die)
-            linkage = die.get("linkage_name") or declared.get("linkage_name")
-            where = die if "decl_line" in die else declared
-            if not linkage or "decl_file" not in where:
+            if "DW_AT_specification" in die:
+                declared = found.get(
+                    die["DW_AT_specification"].split()[0], die)
+            linkage = (die.get("DW_AT_linkage_name")
+                       or declared.get("DW_AT_linkage_name"))
+            where = die if "DW_AT_decl_line" in die else declared
+            if not linkage or "DW_AT_decl_file" not in where:
                 continue
-            places.append((unquoted(linkage), unquoted(where["decl_file"]),
-                           int(where["decl_line"]),
-                           "object_pointer" in die))
+            places.append((unquoted(linkage), unquoted(where["DW_AT_decl_file"]),
+                           int(where["DW_AT_decl_line"]),
+                           "DW_AT_object_pointer" in die))
     names = subprocess.run([cxxfilt], input="\n".join(p[0] for p in places),
                            check=True, capture_output=True,
                            text=True).stdout.splitlines()
